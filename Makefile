@@ -1,0 +1,34 @@
+# Front door: `make run` starts the program, `make test` builds and runs every test.
+BUILD ?= build
+# The books live outside the build folder so that no rebuild, `make clean` or fresh clone touches them.
+DATA ?= $(HOME)/.local/share/ordanu
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench screens clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p "$(DATA)"
+	$(BUILD)/src/ordanu --home "$(DATA)"
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+screens: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/src/ordanu-screens $(BUILD)/screens
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+struct AppContext;
+
+// The keys of 配置.ini, section "配置": whole numbers held as text.
+namespace Config {
+
+inline const QString skinKey = QStringLiteral("皮肤");
+inline const QString hueKey = QStringLiteral("色调");
+inline const QString backgroundKey = QStringLiteral("背景");
+inline const QString currentUserKey = QStringLiteral("当前用户");
+
+// The key's value converted to a number and truncated toward zero; the default when absent.
+int read(const AppContext &context, const QString &key, int defaultValue);
+bool write(const AppContext &context, const QString &key, int value);
+
+} // namespace Config

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Date, text and number conversions the program's texts are built with.
+namespace Conversions {
+
+int year(const QDateTime &value);
+int month(const QDateTime &value);
+int day(const QDateTime &value);
+int weekday(const QDateTime &value); // 1 Sunday … 7 Saturday
+int hour(const QDateTime &value);
+int minute(const QDateTime &value);
+int second(const QDateTime &value);
+
+// Month ends are clamped: 31 January plus one month is the last day of February.
+QDateTime addYears(const QDateTime &value, int years);
+QDateTime addMonths(const QDateTime &value, int months);
+QDateTime addDays(const QDateTime &value, int days);
+// Whole calendar days, months or years from `from` to `to`, ignoring the time of day.
+int daysBetween(const QDateTime &from, const QDateTime &to);
+int monthsBetween(const QDateTime &from, const QDateTime &to);
+int yearsBetween(const QDateTime &from, const QDateTime &to);
+// "YYYY-MM-DD" at the start of that day; an invalid QDateTime for other text.
+QDateTime dateFromText(const QString &text);
+
+// A decimal number (optional sign, digits, optional fraction, surrounding blanks allowed);
+// 0 for anything else.
+double textToNumber(const QString &text);
+// Integers without decimals ("12"), other values in shortest general form ("12.5").
+QString valueToText(double value);
+// Fixed decimals, optionally with a thousands separator: (1234.5, 2, true) → "1,234.50".
+QString numberToText(double value, int decimals, bool thousandsSeparator = false);
+
+} // namespace Conversions

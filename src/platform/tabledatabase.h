@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// One field of a table database: its name, kind and the longest text it holds.
+struct FieldDefinition
+{
+    enum class Type { Text, Number };
+    QString name;
+    Type type = Type::Text;
+    int maxLength = 0; // characters; 0 for numbers
+    bool indexed = false; // searched by recordsMatching()
+};
+
+// The record-oriented database engine the program keeps its user store and ledgers in.
+//
+// Each database is one encrypted SQLCipher file holding a field list and one table of
+// records in the order they were appended. Open databases are known by an alias; one of
+// them is current and each has a current record, numbered from 1 in file order. Every
+// change is its own transaction, written through to disk before the call returns.
+// Operations report success or failure; lastError() then holds a Chinese text for the user.
+class TableDatabase
+{
+public:
+    // Read access to the fields of one record, for find conditions.
+    class Record
+    {
+    public:
+        virtual ~Record() = default;
+        virtual QVariant value(int position) const = 0;        // 1-based field position
+        virtual QVariant value(const QString &field) const = 0; // by field name
+    };
+    using Condition = std::function<bool(const Record &)>;
+
+    TableDatabase();
+    ~TableDatabase();
+    TableDatabase(const TableDatabase &) = delete;
+    TableDatabase &operator=(const TableDatabase &) = delete;
+
+    // Creates (or replaces) the file as an empty database with these fields and password.
+    bool create(const QString &path, const QList<FieldDefinition> &fields, const QString &password);
+    // Opens the file under the alias and makes it current. An alias already in use is closed first.
+    bool open(const QString &path, const QString &alias, const QString &password);
+    bool isFileOpen(const QString &path) const;
+    bool makeCurrent(const QString &alias);
+    bool close(const QString &alias);
+    void closeAll();
+    QString currentAlias() const;
+
+    // On the current database:
+    int recordCount() const;
+    int fieldCount() const;
+    QString fieldName(int position) const; // 1-based
+    int currentRecord() const;             // 0 when there is none
+    bool goToFirst();
+    bool goTo(int recordNumber);
+    QVariant read(const QString &field) const;
+    QVariant read(int position) const;
+    // Moves forward from the current record (itself included) to the first record that
+    // satisfies the condition. Returns whether one was found; otherwise the position is unchanged.
+    bool find(const Condition &condition);
+    bool append(const QList<QVariant> &values);
+    bool appendBlank();
+    bool write(int position, const QVariant &value);
+    // Values by field position; an invalid (null) QVariant leaves that field unchanged.
+    bool modify(const QList<QVariant> &values);
+    bool markDeleted();
+    // Removes the records marked deleted; later records move down to fill the numbers.
+    bool purge();
+    bool setPassword(const QString &password);
+
+    // Record numbers, in file order, of the records whose indexed text field equals the text
+    // (or starts with it, when prefix is set), optionally also with secondField == secondValue.
+    // Answered by one statement through the field's index.
+    std::vector<int> recordsMatching(const QString &field, const QString &text, bool prefix,
+                                     const QString &secondField = {},
+                                     const QString &secondValue = {});
+
+    QString lastError() const;
+
+private:
+    struct Database;
+    Database *current() const;
+    bool fail(const QString &message) const;
+
+    std::map<QString, std::unique_ptr<Database>> m_databases;
+    QString m_current;
+    mutable QString m_lastError;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "clock.h"
+#include "skinlayer.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class QWidget;
+
+// A clock that shows whatever time the test sets.
+class FixedClock final : public Clock
+{
+public:
+    QDateTime time = QDateTime(QDate(2012, 3, 9), QTime(10, 0, 0));
+    QDateTime now() const override { return time; }
+};
+
+// Records every call of the skin layer with its arguments.
+class RecordingSkinLayer final : public SkinLayer
+{
+public:
+    struct Call
+    {
+        QString function;
+        QVariantList arguments;
+    };
+    QList<Call> calls;
+
+    void attachRes(const QByteArray &, int length, const QString &password, int hueShift,
+                   int reserved1, int reserved2) override
+    {
+        calls.append({QStringLiteral("SkinH_AttachRes"),
+                      {length, password, hueShift, reserved1, reserved2}});
+    }
+    void setTitleMenuBar(QWidget *, int a, int b, int c, int d) override
+    {
+        calls.append({QStringLiteral("SkinH_SetTitleMenuBar"), {a, b, c, d}});
+    }
+    void adjustHsv(int hueShift, int saturation, int value) override
+    {
+        calls.append({QStringLiteral("SkinH_AdjustHSV"), {hueShift, saturation, value}});
+    }
+};
