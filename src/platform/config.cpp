@@ -4,6 +4,10 @@
 #include "conversions.h"
 #include "inifile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString section = QStringLiteral("配置");
 }
@@ -14,7 +18,10 @@ int read(const AppContext &context, const QString &key, int defaultValue)
 {
     const QString text =
         IniFile::read(context.state.configPath, section, key, QString::number(defaultValue));
-    return static_cast<int>(Conversions::textToNumber(text));
+    // Truncated toward zero; a value beyond the range of int is taken as its nearest end.
+    const double number = std::trunc(Conversions::textToNumber(text));
+    return static_cast<int>(std::clamp(number, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
 }
 
 bool write(const AppContext &context, const QString &key, int value)

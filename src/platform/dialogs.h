@@ -9,17 +9,36 @@ class QWidget;
 class Dialogs
 {
 public:
-    enum class Icon { None, Error, Warning, Information, Question };
-    enum class Buttons { Ok, OkCancel }; // with OkCancel, Cancel is the default
-    enum class Answer { Ok, Cancel };
+    enum class Icon
+    {
+        None,
+        Error,
+        Warning,
+        Information,
+        Question
+    };
+    enum class Buttons
+    {
+        Ok,
+        OkCancel
+    }; // with OkCancel, Cancel is the default
+    enum class Answer
+    {
+        Ok,
+        Cancel
+    };
 
     struct FileRequest
     {
-        enum class Kind { Open, Save };
+        enum class Kind
+        {
+            Open,
+            Save
+        };
         Kind kind = Kind::Open;
         QString title;
         QString fileName;
-        QString filter;      // Qt style: "备份文件 (*.mbk);;所有文件 (*)"
+        QString filter; // Qt style: "备份文件 (*.mbk);;所有文件 (*)"
         QString folder;
         QString defaultSuffix;
     };

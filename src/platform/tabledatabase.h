@@ -14,10 +14,14 @@ struct sqlite3;
 // One field of a table database: its name, kind and the longest text it holds.
 struct FieldDefinition
 {
-    enum class Type { Text, Number };
+    enum class Type
+    {
+        Text,
+        Number
+    };
     QString name;
     Type type = Type::Text;
-    int maxLength = 0; // characters; 0 for numbers
+    int maxLength = 0;    // characters; 0 for numbers
     bool indexed = false; // searched by recordsMatching()
 };
 
@@ -36,7 +40,7 @@ public:
     {
     public:
         virtual ~Record() = default;
-        virtual QVariant value(int position) const = 0;        // 1-based field position
+        virtual QVariant value(int position) const = 0;         // 1-based field position
         virtual QVariant value(const QString &field) const = 0; // by field name
     };
     using Condition = std::function<bool(const Record &)>;

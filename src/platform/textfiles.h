@@ -10,7 +10,11 @@
 class TextFiles
 {
 public:
-    enum class Mode { Read, Write };
+    enum class Mode
+    {
+        Read,
+        Write
+    };
 
     TextFiles();
     ~TextFiles();

@@ -43,8 +43,8 @@ bool ScriptedDialogs::done() const
     return m_messages.empty() && m_inputs.empty() && m_files.empty();
 }
 
-Dialogs::Answer ScriptedDialogs::message(QWidget *, const QString &text, Icon icon,
-                                         Buttons buttons, const QString &title)
+Dialogs::Answer ScriptedDialogs::message(QWidget *, const QString &text, Icon icon, Buttons buttons,
+                                         const QString &title)
 {
     m_shown.append({text, icon, buttons, title});
     if (m_onNext) {
@@ -59,7 +59,8 @@ Dialogs::Answer ScriptedDialogs::message(QWidget *, const QString &text, Icon ic
     const Expected expected = m_messages.front();
     m_messages.pop_front();
     if (expected.text != text) {
-        failTest(QStringLiteral("message \"%1\" where \"%2\" was expected").arg(text, expected.text));
+        failTest(
+            QStringLiteral("message \"%1\" where \"%2\" was expected").arg(text, expected.text));
         return Answer::Cancel;
     }
     if (expected.checkIcon && expected.icon != icon) {

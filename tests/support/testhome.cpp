@@ -4,9 +4,8 @@
 
 TestHome::TestHome()
     : context{database, textFiles, dialogs, clock, skin, Files::withTrailingSeparator(dir.path()),
-              {}, {}}
-{
-}
+              {},       {}}
+{}
 
 QString TestHome::path(const QString &relative) const
 {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tabledatabase.h"
+
+#include <QList>
+#include <QString>
+
+// One entry of a user's ledger, in the field order of the file.
+struct LedgerEntry
+{
+    QString day;       // 日期: day text
+    QString category;  // 类别: "支出" or "收入"
+    QString item;      // 项目
+    double amount = 0; // 金额
+    QString remark;    // 备注
+};
+
+// The record operations on the ledger, the database open under the alias "money".
+class LedgerStore
+{
+public:
+    static inline const QString alias = QStringLiteral("money");
+    static inline const QString dayField = QStringLiteral("日期");
+    static inline const QString categoryField = QStringLiteral("类别");
+    static inline const QString itemField = QStringLiteral("项目");
+    static inline const QString amountField = QStringLiteral("金额");
+    static inline const QString remarkField = QStringLiteral("备注");
+    static inline const QString expense = QStringLiteral("支出");
+    static inline const QString income = QStringLiteral("收入");
+
+    static QList<FieldDefinition> fields();
+    // Built from fixed pieces around the user name; never stored.
+    static QString password(const QString &userName);
+    // Writes an empty ledger to the path with the user's password. The template password is
+    // replaced before the file is closed.
+    static bool createFile(TableDatabase &database, const QString &path, const QString &userName);
+
+    explicit LedgerStore(TableDatabase &database) : m_database(database) {}
+
+    bool makeCurrent();
+    bool append(const LedgerEntry &entry);
+    bool goTo(int recordNumber);
+    LedgerEntry readCurrent() const;
+    QVariant readField(const QString &field) const;
+    bool rewriteCurrent(const LedgerEntry &entry);
+    // Marks the current record deleted, then purges; later records move down one number.
+    bool removeCurrent();
+    QString lastError() const { return m_database.lastError(); }
+
+private:
+    TableDatabase &m_database;
+};

@@ -1,0 +1,104 @@
+#include "userstore.h"
+
+#include "appcontext.h"
+#include "tabledatabase.h"
+
+#include <sodium.h>
+
+namespace {
+
+const QString storePassword = QStringLiteral("qzvw584");
+const QString sequenceField = QStringLiteral("序号");
+
+QByteArray hashOf(const QString &password)
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        return {};
+    const QByteArray bytes = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QByteArray(hash);
+}
+
+} // namespace
+
+UserStore::UserStore(AppContext &context) : m_context(context) {}
+
+bool UserStore::createEmpty(TableDatabase &database, const QString &path)
+{
+    using Type = FieldDefinition::Type;
+    return database.create(path,
+                           {{sequenceField, Type::Number, 0, false},
+                            {nameField, Type::Text, 16, false},
+                            {passwordField, Type::Text, crypto_pwhash_STRBYTES, false}},
+                           storePassword);
+}
+
+bool UserStore::open()
+{
+    TableDatabase &database = m_context.database;
+    if (!database.isFileOpen(m_context.state.userStorePath) &&
+        !database.open(m_context.state.userStorePath, alias, storePassword))
+        return false;
+    return database.makeCurrent(alias);
+}
+
+QStringList UserStore::names() const
+{
+    TableDatabase &database = m_context.database;
+    QStringList names;
+    const int count = database.recordCount();
+    for (int i = 1; i <= count; ++i) {
+        if (database.goTo(i))
+            names.append(database.read(nameField).toString());
+    }
+    return names;
+}
+
+bool UserStore::find(const QString &name)
+{
+    TableDatabase &database = m_context.database;
+    if (!database.goToFirst())
+        return false;
+    return database.find([&name](const TableDatabase::Record &record) {
+        return record.value(nameField).toString() == name;
+    });
+}
+
+bool UserStore::passwordMatches(const QString &password) const
+{
+    const QByteArray stored = m_context.database.read(passwordField).toString().toLatin1();
+    const QByteArray typed = password.toUtf8();
+    return !stored.isEmpty() &&
+           crypto_pwhash_str_verify(stored.constData(), typed.constData(), typed.size()) == 0;
+}
+
+bool UserStore::add(const QString &name, const QString &password)
+{
+    TableDatabase &database = m_context.database;
+    const QByteArray hash = hashOf(password);
+    if (hash.isEmpty())
+        return false;
+    return database.append({database.recordCount() + 1, name, QString::fromLatin1(hash)});
+}
+
+bool UserStore::setPassword(const QString &password)
+{
+    const QByteArray hash = hashOf(password);
+    if (hash.isEmpty())
+        return false;
+    return m_context.database.modify({QVariant(), QVariant(), QString::fromLatin1(hash)});
+}
+
+bool UserStore::deleteCurrent()
+{
+    return m_context.database.markDeleted() && m_context.database.purge();
+}
+
+QString UserStore::lastError() const
+{
+    return m_context.database.lastError();
+}
