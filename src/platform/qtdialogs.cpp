@@ -25,8 +25,8 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
 
 } // namespace
 
-Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, Icon icon,
-                                   Buttons buttons, const QString &title)
+Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
+                                   const QString &title)
 {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
     if (buttons == Buttons::OkCancel) {
@@ -36,8 +36,8 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, Icon ic
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
-Dialogs::InputResult QtDialogs::input(QWidget *parent, const QString &prompt,
-                                      const QString &title, const QString &initialText)
+Dialogs::InputResult QtDialogs::input(QWidget *parent, const QString &prompt, const QString &title,
+                                      const QString &initialText)
 {
     bool ok = false;
     const QString text =
@@ -49,9 +49,9 @@ Dialogs::FileResult QtDialogs::file(QWidget *parent, const FileRequest &request)
 {
     QFileDialog dialog(parent, request.title, request.folder, request.filter);
     dialog.setAcceptMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AcceptSave
-                                                                  : QFileDialog::AcceptOpen);
+                                                                 : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AnyFile
-                                                                : QFileDialog::ExistingFile);
+                                                               : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);

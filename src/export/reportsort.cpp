@@ -1,0 +1,395 @@
+#include "reportsort.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStringEncoder>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "conversions.h"
+#include "events.h"
+#include "reportlistmodel.h"
+
+// How the rows come out, and why it can be computed by sorting.
+//
+// The routine's defined order is that of a selection sort over a key list kept in row order:
+// each pass takes the first entry as candidate, lets every following entry b replace it
+// unless the candidate is strictly before b, outputs the candidate and removes it from the
+// list (the others keep their order). Ascending, "strictly before" means a < b.
+//
+// Claim: when "strictly before" is a strict weak order (text, date-time, and numbers whose
+// distinct values lie more than the tolerance apart), each pass outputs the LAST remaining
+// entry among those with the smallest key. Proof by induction over the scan: after looking
+// at the first k entries, the candidate has the smallest key among them and is the last entry
+// with that key. The next entry b either has a greater key (the candidate is strictly before
+// it and stays, still the last smallest) or a key ≤ the candidate's (b replaces it and is now
+// the smallest and the last with that key). Removal keeps the order of the rest, so the
+// passes output the keys in ascending order and, among equal keys, the rows from last to
+// first. Descending is the mirror image. The whole order is therefore "key, then later row
+// first": a total order on (key, row) that std::sort reproduces exactly in O(R log R).
+//
+// Numbers compare with a tolerance, which is not transitive: 0, 0.6e-7 and 1.2e-7 chain as
+// "equal" although 0 is strictly before 1.2e-7. Sorted by value, the keys fall into clusters
+// separated by gaps of more than the tolerance. Any key of a lower cluster is strictly before
+// any key of a higher one (a − b only grows more negative as the gap widens, and rounding is
+// monotonic), so a pass's candidate moves into the lowest cluster still present at that
+// cluster's first entry (nothing of a higher cluster is strictly before it), stays there, and
+// ends as the scan's result over that cluster's entries alone, in row order. Clusters are therefore
+// output one after another, each by its own selection sort; a cluster of one value is just its rows
+// from last to first, and only a cluster of distinct near-equal values is sorted the slow way, over
+// its own rows.
+
+namespace {
+
+const QString doneText = QStringLiteral("排序完成");
+const QString notReportListText = QStringLiteral("该超级列表框不是报表类型");
+const QString badColumnText = QStringLiteral("错误的列索引");
+const QString badKindText = QStringLiteral("排序类型不对");
+
+constexpr double numberTolerance = 0.0000001;
+constexpr double earliestDateValue = -657434.0; // 0100-01-01
+constexpr double latestDateValue = 2958465.0;   // 9999-12-31
+
+// Lets the window repaint about every 50 ms; cheap to call per row or per comparison.
+class EventPacer
+{
+public:
+    explicit EventPacer(ReportListModel *list) : m_list(list), m_revision(list->revision())
+    {
+        m_clock.start();
+    }
+
+    void step()
+    {
+        if ((++m_steps & 0x3ff) != 0 || m_clock.elapsed() < 50)
+            return;
+        letPendingEventsRun();
+        m_clock.restart();
+        if (!m_list || m_list->revision() != m_revision)
+            m_listChanged = true;
+    }
+    // The list went away or changed while events ran: the keys no longer describe it.
+    bool listChanged() const { return m_listChanged; }
+
+private:
+    QPointer<ReportListModel> m_list;
+    quint64 m_revision;
+    QElapsedTimer m_clock;
+    unsigned m_steps = 0;
+    bool m_listChanged = false;
+};
+
+// A text key: its bytes lie in a shared pool; the first eight, big-endian and zero-padded,
+// decide most comparisons without touching the pool.
+struct TextKey
+{
+    quint64 prefix;
+    std::size_t offset;
+    quint32 length;
+    int row;
+};
+
+struct TextKeys
+{
+    std::string pool;
+    std::vector<TextKey> keys;
+};
+
+// Appends the bytes text keys compare by: the text in GB18030 (the same bytes as GBK for
+// every GBK character), ASCII letters upper-cased first unless case counts.
+void appendKeyBytes(const QString &text, bool caseSensitive, QStringEncoder &gb18030,
+                    std::string &pool)
+{
+    const auto upper = [caseSensitive](char16_t unit) -> char16_t {
+        return !caseSensitive && unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
+    };
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (const QChar c : text)
+            pool.push_back(static_cast<char>(upper(c.unicode())));
+        return;
+    }
+    const bool hasLowerCase = !caseSensitive && std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= u'a' && c.unicode() <= u'z';
+    });
+    QStringView view = text;
+    QString converted;
+    if (hasLowerCase) {
+        converted = text;
+        for (QChar &c : converted)
+            c = QChar(upper(c.unicode()));
+        view = converted;
+    }
+    if (!gb18030.isValid()) { // code point order is then the nearest there is
+        const QByteArray bytes = view.toUtf8();
+        pool.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return;
+    }
+    const std::size_t start = pool.size();
+    pool.resize(start + static_cast<std::size_t>(gb18030.requiredSpace(view.size())));
+    const char *end = gb18030.appendToBuffer(pool.data() + start, view);
+    pool.resize(static_cast<std::size_t>(end - pool.data()));
+}
+
+TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, EventPacer &pacer)
+{
+    QStringEncoder gb18030("GB18030");
+    const int rows = list->rowCount();
+    TextKeys result;
+    result.keys.reserve(rows);
+    for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
+        const std::size_t offset = result.pool.size();
+        appendKeyBytes(list->text(row, column), caseSensitive, gb18030, result.pool);
+        result.keys.push_back({0, offset, static_cast<quint32>(result.pool.size() - offset), row});
+        pacer.step();
+    }
+    for (TextKey &key : result.keys) {
+        const auto *bytes =
+            reinterpret_cast<const unsigned char *>(result.pool.data() + key.offset);
+        for (quint32 i = 0; i < 8; ++i)
+            key.prefix = (key.prefix << 8) | (i < key.length ? bytes[i] : 0u);
+    }
+    return result;
+}
+
+// Unsigned bytes; a text that is a prefix of a longer one is smaller.
+int compareKeys(const TextKey &a, const TextKey &b, const std::string &pool)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
+    // Equal first eight bytes: a key of at most eight bytes is a prefix of the other.
+    if (a.length > 8 && b.length > 8) {
+        const std::size_t common = std::min(a.length, b.length) - 8;
+        const int rest =
+            std::memcmp(pool.data() + a.offset + 8, pool.data() + b.offset + 8, common);
+        if (rest != 0)
+            return rest;
+    }
+    return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+}
+
+std::vector<int> orderByText(TextKeys &keys, bool ascending, EventPacer &pacer)
+{
+    std::sort(keys.keys.begin(), keys.keys.end(), [&](const TextKey &a, const TextKey &b) {
+        pacer.step();
+        const int bytes = compareKeys(a, b, keys.pool);
+        if (bytes != 0)
+            return ascending ? bytes < 0 : bytes > 0;
+        return a.row > b.row;
+    });
+    std::vector<int> order;
+    order.reserve(keys.keys.size());
+    for (const TextKey &key : keys.keys)
+        order.push_back(key.row);
+    return order;
+}
+
+// The defined order over the entries `rows` (in row order) the slow way, one pass per output.
+void selectionSort(std::vector<int> &rows, const std::vector<double> &values, bool ascending,
+                   double tolerance, EventPacer &pacer)
+{
+    std::vector<int> remaining = rows;
+    rows.clear();
+    while (!remaining.empty()) {
+        std::size_t candidate = 0;
+        for (std::size_t next = 1; next < remaining.size(); ++next) {
+            const double d = values[remaining[candidate]] - values[remaining[next]];
+            const bool stays = ascending ? d < -tolerance : d > tolerance;
+            if (!stays)
+                candidate = next;
+            pacer.step();
+        }
+        rows.push_back(remaining[candidate]);
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(candidate));
+    }
+}
+
+struct ValueKey
+{
+    double value;
+    int row;
+};
+
+std::vector<int> orderByValue(const std::vector<double> &values, bool ascending, double tolerance,
+                              EventPacer &pacer)
+{
+    const int count = static_cast<int>(values.size());
+    std::vector<int> order(count);
+    // A NaN is near every value, so the whole list is one cluster. Conversions never give
+    // one; this only keeps std::sort away from a comparison that is not an order.
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+        std::iota(order.begin(), order.end(), 0);
+        selectionSort(order, values, ascending, tolerance, pacer);
+        return order;
+    }
+    std::vector<ValueKey> keys(count);
+    for (int row = 0; row < count; ++row)
+        keys[row] = {values[row], row};
+    std::sort(keys.begin(), keys.end(), [&](const ValueKey &a, const ValueKey &b) {
+        pacer.step();
+        if (a.value != b.value)
+            return ascending ? a.value < b.value : a.value > b.value;
+        return a.row > b.row;
+    });
+    for (int i = 0; i < count; ++i)
+        order[i] = keys[i].row;
+    // Clusters end where the next value is strictly after the current one.
+    const auto strictlyBefore = [&](double a, double b) {
+        const double d = a - b;
+        return ascending ? d < -tolerance : d > tolerance;
+    };
+    int first = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (i < count && !strictlyBefore(keys[i - 1].value, keys[i].value))
+            continue;
+        if (keys[first].value != keys[i - 1].value) {
+            std::vector<int> cluster(order.begin() + first, order.begin() + i);
+            std::sort(cluster.begin(), cluster.end());
+            selectionSort(cluster, values, ascending, tolerance, pacer);
+            std::copy(cluster.begin(), cluster.end(), order.begin() + first);
+        }
+        first = i;
+    }
+    return order;
+}
+
+// The usual amount text ("-12.50": at most 15 digits) read without the general conversion.
+// m / 10^k with both exact in a double is correctly rounded, so the value is the one the
+// general conversion gives.
+bool readPlainDecimal(const QString &text, double &value)
+{
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const bool negative = size > 0 && text.at(0) == u'-';
+    if (negative)
+        ++i;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    bool digitBeforePoint = false;
+    for (; i < size; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit >= u'0' && unit <= u'9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + (unit - u'0');
+            if (point)
+                ++decimals;
+            else
+                digitBeforePoint = true;
+        } else if (unit == u'.' && !point && digitBeforePoint) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digitBeforePoint || (point && decimals == 0))
+        return false;
+    value = static_cast<double>(mantissa) / powersOfTen[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+std::vector<double> valueKeys(ReportListModel *list, int column, int kind, EventPacer &pacer)
+{
+    const int rows = list->rowCount();
+    std::vector<double> values;
+    values.reserve(rows);
+    for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
+        const QString text = list->text(row, column);
+        double value = 0;
+        if (kind == SortAsDateTime)
+            value = reportSortDateValue(text);
+        else if (!readPlainDecimal(text, value))
+            value = Conversions::textToNumber(text);
+        values.push_back(value);
+        pacer.step();
+    }
+    return values;
+}
+
+} // namespace
+
+QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options)
+{
+    if (!list)
+        return notReportListText;
+    if (column < 0 || column > list->columnCount() - 1)
+        return badColumnText;
+    int kind = options.keyKind;
+    if (kind != SortAsText && kind != SortAsInteger && kind != SortAsNumber &&
+        kind != SortAsDateTime)
+        return badKindText;
+    if (kind == SortAsInteger)
+        kind = SortAsNumber;
+    if (list->rowCount() < 2)
+        return doneText;
+
+    EventPacer pacer(list);
+    std::vector<int> order;
+    if (kind == SortAsText) {
+        TextKeys keys = textKeys(list, column, options.caseSensitive, pacer);
+        if (!pacer.listChanged())
+            order = orderByText(keys, options.ascending, pacer);
+    } else {
+        const std::vector<double> values = valueKeys(list, column, kind, pacer);
+        if (!pacer.listChanged())
+            order = orderByValue(values, options.ascending,
+                                 kind == SortAsNumber ? numberTolerance : 0.0, pacer);
+    }
+    if (pacer.listChanged())
+        return {};
+    list->reorderRows(order);
+    return doneText;
+}
+
+int sortKindForColumnTitle(const QString &title)
+{
+    if (title == u"金额")
+        return SortAsNumber;
+    if (title == u"记录号")
+        return SortAsInteger;
+    return SortAsText;
+}
+
+double reportSortDateValue(const QString &text)
+{
+    const QDateTime start = Conversions::dateFromText(text.left(10));
+    if (!start.isValid())
+        return earliestDateValue;
+    QTime time(0, 0);
+    if (text.size() > 10 && text.at(10) == u' ') {
+        const QString rest = text.mid(11).trimmed();
+        for (const QString &format : {QStringLiteral("h:mm:ss"), QStringLiteral("h:mm")}) {
+            const QTime parsed = QTime::fromString(rest, format);
+            if (parsed.isValid()) {
+                time = parsed;
+                break;
+            }
+        }
+    }
+    // The value as the platform holds it: whole days since 1899-12-30 and the time of day as
+    // a fraction added away from zero, so that 06:00 on 1899-12-29 is −1.25.
+    const double days = static_cast<double>(QDate(1899, 12, 30).daysTo(start.date()));
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
+    double value = days >= 0 ? days + fraction : days - fraction;
+    value = std::clamp(value, earliestDateValue, latestDateValue);
+    // Turned around before 1899-12-30 so that earlier moments always give smaller values.
+    if (value < 0) {
+        const double whole = std::trunc(value);
+        value = 2 * whole - value;
+    }
+    return value;
+}

@@ -1,0 +1,420 @@
+#include "export/reportsort.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "conversions.h"
+#include "reportlistmodel.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A three-column list whose rows carry their source row in column 2 and the item value, so
+// that any row that moves without all of its cells shows up.
+struct Fixture
+{
+    // `watched`: checked by Qt's model tester, which is too slow for the many random lists.
+    explicit Fixture(const QStringList &keys, int keyColumn = 0, bool watched = true)
+    {
+        if (watched)
+            tester = std::make_unique<QAbstractItemModelTester>(
+                &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setColumns({{u"键"_s, 100}, {u"其他"_s, 100}, {u"记录号"_s, 0}});
+        for (int row = 0; row < keys.size(); ++row) {
+            model.appendRow(keyColumn == 0 ? keys.at(row) : u"t%1"_s.arg(row), 1000 + row);
+            if (keyColumn != 0)
+                model.setText(row, keyColumn, keys.at(row));
+            if (keyColumn != 1)
+                model.setText(row, 1, u"o%1"_s.arg(row));
+            model.setText(row, 2, QString::number(row));
+        }
+    }
+    // The source row of every row, as the list now stands; fails on a torn row.
+    std::vector<int> sourceRows() const
+    {
+        std::vector<int> result;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const int source = model.text(row, 2).toInt();
+            if (model.itemValue(row) != 1000 + source)
+                return {};
+            result.push_back(source);
+        }
+        return result;
+    }
+    QStringList column(int column) const
+    {
+        QStringList result;
+        for (int row = 0; row < model.rowCount(); ++row)
+            result.append(model.text(row, column));
+        return result;
+    }
+
+    ReportListModel model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+// The GB18030 bytes (GBK for GBK characters) of a text key, ASCII letters upper-cased
+// unless case counts.
+QByteArray textBytes(QString text, bool caseSensitive)
+{
+    if (!caseSensitive) {
+        for (QChar &c : text)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - 32);
+    }
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+bool bytesBefore(const QByteArray &a, const QByteArray &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+// The sort exactly as defined: one pass per output row, the candidate replaced by every
+// following entry it is not strictly before. Keys are converted once per row rather than on
+// every comparison; the conversions are pure, so the order is the same.
+std::vector<int> literalSelectionSort(const QStringList &keys, const ReportSortOptions &options)
+{
+    std::vector<QByteArray> bytes;
+    std::vector<double> values;
+    for (const QString &key : keys) {
+        bytes.push_back(textBytes(key, options.caseSensitive));
+        values.push_back(options.keyKind == SortAsDateTime ? reportSortDateValue(key)
+                                                           : Conversions::textToNumber(key));
+    }
+    const auto stays = [&](int a, int b) {
+        switch (options.keyKind) {
+        case SortAsText:
+            return options.ascending ? bytesBefore(bytes[a], bytes[b])
+                                     : bytesBefore(bytes[b], bytes[a]);
+        case SortAsInteger:
+        case SortAsNumber: {
+            const double d = values[a] - values[b];
+            return options.ascending ? d < -0.0000001 : d > 0.0000001;
+        }
+        default:
+            return options.ascending ? values[a] < values[b] : values[a] > values[b];
+        }
+    };
+    std::vector<int> list;
+    for (int i = 0; i < keys.size(); ++i)
+        list.push_back(i);
+    std::vector<int> order;
+    while (list.size() > 1) {
+        std::size_t candidate = 0;
+        for (std::size_t next = 1; next < list.size(); ++next)
+            if (!stays(list[candidate], list[next]))
+                candidate = next;
+        order.push_back(list[candidate]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(candidate));
+    }
+    if (!list.empty())
+        order.push_back(list.front());
+    return order;
+}
+
+using Order = std::vector<int>;
+
+} // namespace
+
+class TestReportSort : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refusalsInOrder_data();
+    void refusalsInOrder();
+    void textOrder_data();
+    void textOrder();
+    void shortListsComplete();
+    void numberOrder_data();
+    void numberOrder();
+    void dateValue_data();
+    void dateValue();
+    void dateOrder();
+    void sortsAnyColumnMovingWholeRows();
+    void matchesLiteralSelectionSort_data();
+    void matchesLiteralSelectionSort();
+    void headerKinds_data();
+    void headerKinds();
+};
+
+void TestReportSort::refusalsInOrder_data()
+{
+    QTest::addColumn<bool>("hasList");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected");
+    const QString notReport = u"该超级列表框不是报表类型"_s;
+    const QString badColumn = u"错误的列索引"_s;
+    const QString badKind = u"排序类型不对"_s;
+    QTest::newRow("no list, before all else") << false << 9 << 0 << notReport;
+    QTest::newRow("no list") << false << 0 << 10 << notReport;
+    QTest::newRow("column = C, before kind") << true << 3 << 0 << badColumn;
+    QTest::newRow("column = C") << true << 3 << 10 << badColumn;
+    QTest::newRow("column -1") << true << -1 << 10 << badColumn;
+    QTest::newRow("kind 0") << true << 2 << 0 << badKind;
+    QTest::newRow("kind 7") << true << 0 << 7 << badKind;
+    QTest::newRow("kind 11") << true << 0 << 11 << badKind;
+    QTest::newRow("last column, kind 8") << true << 2 << 8 << u"排序完成"_s;
+}
+
+void TestReportSort::refusalsInOrder()
+{
+    QFETCH(bool, hasList);
+    QFETCH(int, column);
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+
+    Fixture f({u"b"_s, u"a"_s});
+    const quint64 revision = f.model.revision();
+    QCOMPARE(sortReportList(hasList ? &f.model : nullptr, column, {.keyKind = kind}), expected);
+    if (expected != u"排序完成")
+        QCOMPARE(f.model.revision(), revision); // a refused call changes nothing
+}
+
+void TestReportSort::textOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<Order>("expected");
+
+    const QStringList bAa{u"b"_s, u"A"_s, u"a"_s};
+    // "A" and "a" are equal once upper-cased: the later row, "a", comes first.
+    QTest::newRow("b A a") << bAa << true << false << Order{2, 1, 0};
+    QTest::newRow("b A a, case counts") << bAa << true << true << Order{1, 2, 0};
+    QTest::newRow("b A a, descending") << bAa << false << false << Order{0, 2, 1};
+    QTest::newRow("three equal keys come out reversed")
+        << QStringList{u"x"_s, u"x"_s, u"x"_s} << true << false << Order{2, 1, 0};
+    QTest::newRow("equal keys reversed, descending too")
+        << QStringList{u"x"_s, u"y"_s, u"x"_s, u"y"_s} << false << false << Order{3, 1, 2, 0};
+    QTest::newRow("amounts as text: 100.00 before 20.00")
+        << QStringList{u"20.00"_s, u"100.00"_s, u"3.50"_s} << true << false << Order{1, 0, 2};
+    QTest::newRow("prefix is smaller, empty first")
+        << QStringList{u"abc"_s, u"ab"_s, QString()} << true << false << Order{2, 1, 0};
+    // GBK puts 啊 (B0A1) before 中 (D6D0), the reverse of their code points; letters (bytes
+    // below 0x80) come before both.
+    QTest::newRow("GBK byte order")
+        << QStringList{u"中"_s, u"啊"_s, u"z"_s} << true << false << Order{2, 1, 0};
+    // '_' (0x5F) lies between 'Z' and 'a': upper-casing decides which side "a" is on.
+    QTest::newRow("upper-casing moves letters past '_'")
+        << QStringList{u"_"_s, u"a"_s} << true << false << Order{1, 0};
+    QTest::newRow("case counts: 'a' after '_'")
+        << QStringList{u"_"_s, u"a"_s} << true << true << Order{0, 1};
+}
+
+void TestReportSort::textOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, ascending);
+    QFETCH(bool, caseSensitive);
+    QFETCH(Order, expected);
+
+    Fixture f(keys);
+    QCOMPARE(sortReportList(&f.model, 0, {.ascending = ascending, .caseSensitive = caseSensitive}),
+             u"排序完成"_s);
+    QCOMPARE(f.sourceRows(), expected);
+}
+
+void TestReportSort::shortListsComplete()
+{
+    Fixture one({u"早饭"_s});
+    QCOMPARE(sortReportList(&one.model, 0), u"排序完成"_s);
+    QCOMPARE(one.sourceRows(), Order{0});
+
+    Fixture none({});
+    const quint64 revision = none.model.revision();
+    QCOMPARE(sortReportList(&none.model, 0), u"排序完成"_s);
+    QCOMPARE(none.model.revision(), revision);
+    QCOMPARE(sortReportList(&none.model, 3), u"错误的列索引"_s); // checks still come first
+}
+
+void TestReportSort::numberOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<Order>("expected");
+
+    const QStringList amounts{u"20.00"_s, u"100.00"_s, u"3.50"_s, u"-7.25"_s};
+    QTest::newRow("amounts") << amounts << 6 << true << Order{3, 2, 0, 1};
+    QTest::newRow("amounts descending") << amounts << 6 << false << Order{1, 0, 2, 3};
+    QTest::newRow("integer kind is a number")
+        << QStringList{u"12"_s, u"9"_s, u"100"_s, u"9.5"_s} << 3 << true << Order{1, 3, 0, 2};
+    QTest::newRow("same value in other spellings")
+        << QStringList{u"1"_s, u"1.00"_s, u" 1"_s} << 6 << true << Order{2, 1, 0};
+    QTest::newRow("within 1e-07 counts as equal")
+        << QStringList{u"2"_s, u"1.00000005"_s, u"1"_s} << 6 << true << Order{2, 1, 0};
+    QTest::newRow("beyond 1e-07 does not")
+        << QStringList{u"1.0000002"_s, u"1"_s} << 6 << true << Order{1, 0};
+    // 0 ≈ 0.00000006 ≈ 0.00000012 but 0 < 0.00000012: the passes decide, not a plain sort.
+    // Pass 1 scans 0.00000012, 0, 0.00000006: 0 replaces 0.00000012, 0.00000006 replaces 0.
+    QTest::newRow("near-equal chain")
+        << QStringList{u"0.00000012"_s, u"0"_s, u"0.00000006"_s} << 6 << true << Order{2, 1, 0};
+    QTest::newRow("text that is no number counts as 0")
+        << QStringList{u"5"_s, u"abc"_s, u"-1"_s} << 6 << true << Order{2, 1, 0};
+}
+
+void TestReportSort::numberOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, kind);
+    QFETCH(bool, ascending);
+    QFETCH(Order, expected);
+
+    Fixture f(keys);
+    QCOMPARE(sortReportList(&f.model, 0, {.ascending = ascending, .keyKind = kind}), u"排序完成"_s);
+    QCOMPARE(f.sourceRows(), expected);
+}
+
+void TestReportSort::dateValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("day zero") << u"1899-12-30"_s << 0.0;
+    QTest::newRow("day text") << u"2012-03-09 星期五"_s << 40977.0;
+    QTest::newRow("with time") << u"2012-03-09 18:00"_s << 40977.75;
+    QTest::newRow("with seconds") << u"1899-12-31 12:00:00"_s << 1.5;
+    // Before day zero the platform's value counts the time backwards (06:00 on 1899-12-29 is
+    // −1.25); turned around, later moments are larger.
+    QTest::newRow("before day zero, morning") << u"1899-12-29 06:00"_s << -0.75;
+    QTest::newRow("before day zero, evening") << u"1899-12-29 18:00"_s << -0.25;
+    QTest::newRow("first day kept") << u"0100-01-01"_s << -657434.0;
+    QTest::newRow("earlier clamped") << u"0099-06-01"_s << -657434.0;
+    QTest::newRow("last day kept") << u"9999-12-31"_s << 2958465.0;
+    QTest::newRow("later in the day clamped") << u"9999-12-31 12:00"_s << 2958465.0;
+    QTest::newRow("not a date is earliest") << u"昨天"_s << -657434.0;
+    QTest::newRow("empty is earliest") << QString() << -657434.0;
+}
+
+void TestReportSort::dateValue()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(reportSortDateValue(text), expected);
+}
+
+void TestReportSort::dateOrder()
+{
+    Fixture f({u"2013-01-01 星期二"_s, u"2012-12-31 星期一"_s, u"2012-12-31"_s,
+               u"1899-12-29 18:00"_s, u"1899-12-29 06:00"_s},
+              1);
+    QCOMPARE(sortReportList(&f.model, 1, {.keyKind = SortAsDateTime}), u"排序完成"_s);
+    QCOMPARE(f.sourceRows(), (Order{4, 3, 2, 1, 0}));
+    // As text the plain date, a prefix of the day text, comes first.
+    QCOMPARE(sortReportList(&f.model, 1), u"排序完成"_s);
+    QCOMPARE(f.column(1),
+             (QStringList{u"1899-12-29 06:00"_s, u"1899-12-29 18:00"_s, u"2012-12-31"_s,
+                          u"2012-12-31 星期一"_s, u"2013-01-01 星期二"_s}));
+}
+
+void TestReportSort::sortsAnyColumnMovingWholeRows()
+{
+    // Query result rows: date, kind, item, amount, remark, record number (hidden).
+    ReportListModel model;
+    model.setColumns({{u"日期"_s, 130},
+                      {u"类别"_s, 80},
+                      {u"项目"_s, 80},
+                      {u"金额"_s, 120},
+                      {u"备注"_s, 110},
+                      {u"记录号"_s, 0}});
+    const QList<QStringList> rows{
+        {u"2012-03-09 星期五"_s, u"支出"_s, u"早饭"_s, u"20.00"_s, u"无"_s, u"1"_s},
+        {u"2012-03-09 星期五"_s, u"收入"_s, u"工资"_s, u"100.00"_s, u"三月"_s, u"2"_s},
+        {u"2012-03-10 星期六"_s, u"支出"_s, u"午饭"_s, u"3.50"_s, u"无"_s, u"3"_s}};
+    for (const QStringList &cells : rows) {
+        const int row = model.appendRow(cells.first(), cells.last().toLongLong());
+        for (int column = 1; column < cells.size(); ++column)
+            model.setText(row, column, cells.at(column));
+    }
+    QCOMPARE(sortReportList(&model, 3, {.keyKind = sortKindForColumnTitle(u"金额"_s)}),
+             u"排序完成"_s);
+    for (int row = 0; row < 3; ++row) {
+        const QStringList &expected = rows.at(QList<int>{2, 0, 1}.at(row));
+        for (int column = 0; column < 6; ++column)
+            QCOMPARE(model.text(row, column), expected.at(column));
+        QCOMPARE(model.itemValue(row), expected.last().toLongLong());
+    }
+}
+
+void TestReportSort::matchesLiteralSelectionSort_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("pool");
+    QTest::newRow("text") << 10
+                          << QStringList{u"a"_s,   u"A"_s,    u"b"_s,  u"B"_s,  u"ab"_s,  u"AB"_s,
+                                         u"abc"_s, QString(), u"中"_s, u"啊"_s, u"中a"_s, u"中A"_s,
+                                         u"_"_s,   u"z1"_s,   u"10"_s, u"2"_s};
+    const QStringList numbers{u"1"_s,         u"1.00"_s,       u"01"_s,         u"2"_s,
+                              u"-1"_s,        u"-1.0000001"_s, u"0"_s,          u"0.00000005"_s,
+                              u"0.0000001"_s, u"0.00000015"_s, u"0.0000002"_s,  u"x"_s,
+                              u"100.00"_s,    u"20.00"_s,      u"1.00000009"_s, u"0.99999995"_s};
+    QTest::newRow("integer") << 3 << numbers;
+    QTest::newRow("number") << 6 << numbers;
+    QTest::newRow("date") << 8 << QStringList{u"2012-03-09"_s,       u"2012-03-09 星期五"_s,
+                                              u"2012-03-09 12:00"_s, u"2012-03-08 23:59:59"_s,
+                                              u"1899-12-29 06:00"_s, u"1899-12-29 18:00"_s,
+                                              u"1899-12-30"_s,       u"0100-01-01 12:00"_s,
+                                              u"0050-06-01"_s,       u"abc"_s,
+                                              u"9999-12-31 23:00"_s, u"2013-01-01"_s};
+}
+
+void TestReportSort::matchesLiteralSelectionSort()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, pool);
+
+    QRandomGenerator random(20120309 + kind);
+    for (int round = 0; round < 200; ++round) {
+        // Mostly short lists drawn from a few keys (many duplicates), some long enough for
+        // the sort's partitioning to matter.
+        const int length = round % 20 == 19 ? random.bounded(100, 400) : random.bounded(0, 30);
+        const int distinct = random.bounded(1, int(pool.size()) + 1);
+        QStringList keys;
+        for (int i = 0; i < length; ++i)
+            keys.append(pool.at(random.bounded(distinct)));
+        const ReportSortOptions options{.ascending = random.bounded(4) != 0,
+                                        .caseSensitive = random.bounded(3) == 0,
+                                        .keyKind = kind};
+        const int keyColumn = random.bounded(2);
+
+        Fixture f(keys, keyColumn, false);
+        QCOMPARE(sortReportList(&f.model, keyColumn, options), u"排序完成"_s);
+        const Order expected = literalSelectionSort(keys, options);
+        if (f.sourceRows() != expected)
+            QFAIL(qPrintable(u"round %1: keys %2, ascending %3, case %4"_s.arg(round)
+                                 .arg(keys.join(u'|'))
+                                 .arg(int(options.ascending))
+                                 .arg(int(options.caseSensitive))));
+    }
+}
+
+void TestReportSort::headerKinds_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("金额") << u"金额"_s << 6;
+    QTest::newRow("记录号") << u"记录号"_s << 3;
+    QTest::newRow("日期") << u"日期"_s << 10;
+    QTest::newRow("备注") << u"备注"_s << 10;
+}
+
+void TestReportSort::headerKinds()
+{
+    QFETCH(QString, title);
+    QFETCH(int, kind);
+    QCOMPARE(sortKindForColumnTitle(title), kind);
+}
+
+QTEST_MAIN(TestReportSort)
+#include "test_reportsort.moc"
