@@ -1,0 +1,136 @@
+#include "addrecordwindow.h"
+
+#include "ui_addrecordwindow.h"
+
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include "appcontext.h"
+#include "clock.h"
+#include "conversions.h"
+#include "daytext.h"
+#include "dialogs.h"
+#include "itemeditorwindow.h"
+#include "itemlists.h"
+#include "ledgerstore.h"
+#include "uisetup.h"
+
+namespace {
+
+const QString expenseCaption = QStringLiteral("添加 支出记录");
+const QString incomeCaption = QStringLiteral("添加 收入记录");
+
+} // namespace
+
+AddRecordWindow::AddRecordWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::AddRecordWindow>()), m_context(context),
+      m_category(context.tags.addRecord)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(348 - frameWidth, 236 - frameHeight);
+
+    m_ui->日期框->setDate(m_context.clock.now().date());
+    // Only a decimal number, optionally negative: no exponent, no group separators, ASCII
+    // digits only, so the number conversion always gets a number.
+    m_ui->编辑框_金额->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]*(\\.[0-9]*)?")), m_ui->编辑框_金额));
+
+    connect(m_ui->按钮1, &QPushButton::clicked, this, &AddRecordWindow::addRecord);
+    connect(m_ui->按钮2, &QPushButton::clicked, this, &AddRecordWindow::close);
+    connect(m_ui->按钮_编辑项目, &QPushButton::clicked, this, &AddRecordWindow::editItems);
+    connect(m_ui->按钮_保存项目, &QPushButton::clicked, this, &AddRecordWindow::saveTypedItem);
+
+    if (m_category == LedgerStore::expense) {
+        setWindowTitle(expenseCaption);
+        loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_context.state.expenseItemsPath, this);
+    } else if (m_category == LedgerStore::income) {
+        setWindowTitle(incomeCaption);
+        loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_context.state.incomeItemsPath, this);
+    }
+}
+
+AddRecordWindow::~AddRecordWindow()
+{
+    m_context.tags.addRecord.clear();
+}
+
+void AddRecordWindow::addRecord()
+{
+    QComboBox *chooser = m_ui->组合框_项目;
+    QLineEdit *amount = m_ui->编辑框_金额;
+    QPlainTextEdit *remark = m_ui->编辑框_备注;
+    if (chooser->currentText().isEmpty()) {
+        showError(QStringLiteral("请选择项目！！"));
+        chooser->setFocus();
+        return;
+    }
+    if (amount->text().isEmpty()) {
+        showError(QStringLiteral("请输入金额！！"));
+        amount->setFocus();
+        return;
+    }
+    if (remark->toPlainText().isEmpty())
+        remark->setPlainText(QStringLiteral("无"));
+
+    LedgerStore ledger(m_context.database);
+    if (!ledger.makeCurrent()) {
+        showError(ledger.lastError());
+        return;
+    }
+    const LedgerEntry entry{DayText::fromDate(m_ui->日期框->dateTime()), m_category,
+                            chooser->currentText(), Conversions::textToNumber(amount->text()),
+                            remark->toPlainText()};
+    if (!ledger.append(entry)) {
+        showError(ledger.lastError());
+        return;
+    }
+    m_context.dialogs.message(this, QStringLiteral("添加记录成功！"), Dialogs::Icon::None);
+
+    if (!m_ui->选择框1->isChecked()) {
+        close();
+        return;
+    }
+    chooser->setCurrentIndex(-1);
+    chooser->clearEditText();
+    amount->clear();
+    remark->clear();
+    chooser->setFocus();
+}
+
+void AddRecordWindow::saveTypedItem()
+{
+    QComboBox *chooser = m_ui->组合框_项目;
+    const QString item = chooser->currentText();
+    if (item.isEmpty())
+        return;
+    chooser->insertItem(0, item);
+    // The file follows the caption, so a window opened with another tag writes nothing.
+    const QString caption = windowTitle();
+    if (caption == expenseCaption)
+        writeItemsFromChooser(m_context, *chooser, m_context.state.expenseItemsPath, this);
+    else if (caption == incomeCaption)
+        writeItemsFromChooser(m_context, *chooser, m_context.state.incomeItemsPath, this);
+}
+
+void AddRecordWindow::editItems()
+{
+    ItemEditorWindow::Kind kind;
+    if (m_category == LedgerStore::expense) {
+        m_context.tags.expenseEditor = QStringLiteral("添加支出");
+        kind = ItemEditorWindow::Kind::Expense;
+    } else if (m_category == LedgerStore::income) {
+        m_context.tags.incomeEditor = QStringLiteral("添加收入");
+        kind = ItemEditorWindow::Kind::Income;
+    } else {
+        return;
+    }
+    auto *editor = new ItemEditorWindow(m_context, kind, this);
+    editor->setChooserToRefill(m_ui->组合框_项目);
+    editor->exec();
+}
+
+void AddRecordWindow::showError(const QString &text)
+{
+    m_context.dialogs.message(this, text, Dialogs::Icon::Error);
+}

@@ -1,0 +1,294 @@
+#include "itemeditorwindow.h"
+
+#include "ui_itemeditorwindow.h"
+
+#include <QComboBox>
+#include <QPixmap>
+#include <QStyle>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+
+#include "appcontext.h"
+#include "dialogs.h"
+#include "export/reportsort.h"
+#include "itemlists.h"
+#include "reportlistmodel.h"
+#include "uisetup.h"
+
+namespace {
+
+QIcon turnedIcon(QStyle *style, QStyle::StandardPixmap pixmap)
+{
+    const QPixmap source = style->standardIcon(pixmap).pixmap(16, 16);
+    return QIcon(source.transformed(QTransform().rotate(90)));
+}
+
+} // namespace
+
+ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ItemEditorWindow>()), m_context(context),
+      m_kind(kind), m_list(new ReportListModel(this))
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(410 - frameWidth, 368 - frameHeight);
+
+    const bool expense = m_kind == Kind::Expense;
+    setWindowTitle(expense ? QStringLiteral("支出项目 编辑") : QStringLiteral("收入项目 编辑"));
+    QToolBar *toolbar = m_ui->工具条1;
+    toolbar->move(expense ? QPoint(8, 8) : QPoint(0, 0));
+    toolbar->setIconSize(QSize(16, 16));
+
+    QStyle *look = style();
+    m_ui->actionAdd->setIcon(look->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_ui->actionRename->setIcon(look->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_ui->actionDelete->setIcon(look->standardIcon(QStyle::SP_DialogDiscardButton));
+    m_ui->actionTop->setIcon(turnedIcon(look, QStyle::SP_MediaSkipBackward));
+    m_ui->actionUp->setIcon(look->standardIcon(QStyle::SP_ArrowUp));
+    m_ui->actionDown->setIcon(look->standardIcon(QStyle::SP_ArrowDown));
+    m_ui->actionBottom->setIcon(turnedIcon(look, QStyle::SP_MediaSkipForward));
+    m_ui->actionSort->setIcon(look->standardIcon(QStyle::SP_FileDialogListView));
+    m_ui->actionClear->setIcon(look->standardIcon(QStyle::SP_DialogResetButton));
+    m_ui->actionSave->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
+    m_ui->actionCancel->setIcon(look->standardIcon(QStyle::SP_DialogCancelButton));
+    const QList<QAction *> buttons = toolbar->actions();
+    for (int index = 0; index < buttons.size(); ++index) {
+        // An action's tooltip falls back to its text; these buttons show none. Narrow
+        // buttons let all eleven fit the window's width.
+        if (QWidget *button = toolbar->widgetForAction(buttons[index])) {
+            button->setToolTip({});
+            if (!buttons[index]->isSeparator())
+                button->setFixedWidth(32);
+        }
+        connect(buttons[index], &QAction::triggered, this,
+                [this, index] { runToolbarButton(index); });
+    }
+
+    m_list->setColumns({{expense ? QStringLiteral("支出项目") : QStringLiteral("收入项目"), 350}});
+    m_ui->超级列表框1->setModel(m_list);
+    applyColumnWidths(m_ui->超级列表框1, *m_list);
+
+    // Enter in the list must not save the list behind the user's back.
+    for (QPushButton *button : {m_ui->按钮1, m_ui->按钮2})
+        button->setAutoDefault(false);
+    connect(m_ui->按钮1, &QPushButton::clicked, this, &ItemEditorWindow::save);
+    connect(m_ui->按钮2, &QPushButton::clicked, this, &ItemEditorWindow::close);
+
+    loadItemsIntoEditor(m_context, m_list, itemsPath(), this);
+}
+
+ItemEditorWindow::~ItemEditorWindow()
+{
+    tag().clear();
+}
+
+void ItemEditorWindow::setChooserToRefill(QComboBox *chooser)
+{
+    m_chooserToRefill = chooser;
+}
+
+void ItemEditorWindow::runToolbarButton(int index)
+{
+    switch (index) {
+    case AddButton:
+        addItem();
+        break;
+    case RenameButton:
+        renameItem();
+        break;
+    case DeleteButton:
+        deleteItem();
+        break;
+    case TopButton:
+        moveToTop();
+        break;
+    case UpButton:
+        moveUp();
+        break;
+    case DownButton:
+        moveDown();
+        break;
+    case BottomButton:
+        moveToBottom();
+        break;
+    case SortButton:
+        sortItems();
+        break;
+    case ClearButton:
+        clearItems();
+        break;
+    case SaveButton:
+        save();
+        break;
+    case CancelButton:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void ItemEditorWindow::addItem()
+{
+    const Dialogs::InputResult answer = m_context.dialogs.input(this, QStringLiteral("输入新项目"),
+                                                                QStringLiteral("添加新项目"), {});
+    // Blanks at the ends would be gone after the next load and could hide a duplicate.
+    const QString name = answer.text.trimmed();
+    if (!answer.confirmed || name.isEmpty())
+        return;
+    if (m_list->findRow(name) >= 0) {
+        m_context.dialogs.message(this, QStringLiteral("存在相同的项目！"), Dialogs::Icon::Warning);
+        return;
+    }
+    m_list->insertRow(selectedRow(), name); // no selection appends
+}
+
+void ItemEditorWindow::renameItem()
+{
+    const int row = selectedRow();
+    if (row < 0) {
+        m_context.dialogs.message(this, QStringLiteral("请选中需要修改的项目！"),
+                                  Dialogs::Icon::Error);
+        return;
+    }
+    const QString current = m_list->text(row, 0);
+    const Dialogs::InputResult answer = m_context.dialogs.input(
+        this, QStringLiteral("输入项目新名称"), QStringLiteral("修改项目"), current);
+    const QString name = answer.text.trimmed();
+    if (!answer.confirmed || name.isEmpty() || name == current)
+        return;
+    if (m_list->findRow(name) >= 0) {
+        m_context.dialogs.message(this, QStringLiteral("存在相同的项目！"), Dialogs::Icon::Warning);
+        return;
+    }
+    m_list->setText(row, 0, name);
+}
+
+void ItemEditorWindow::deleteItem()
+{
+    const int row = selectedRow();
+    if (row < 0) {
+        m_context.dialogs.message(this, QStringLiteral("请选中需要删除的项目！"),
+                                  Dialogs::Icon::Error);
+        return;
+    }
+    const Dialogs::Answer answer = m_context.dialogs.message(
+        this, QStringLiteral("删除当前项目:") + m_list->text(row, 0), Dialogs::Icon::Question,
+        Dialogs::Buttons::OkCancel, QStringLiteral("删除项目"));
+    if (answer == Dialogs::Answer::Ok)
+        m_list->removeRow(row);
+}
+
+int ItemEditorWindow::movableRow(bool towardTop) const
+{
+    const int row = selectedRow();
+    if (m_list->rowCount() < 2 || row < 0)
+        return -1;
+    if (towardTop ? row == 0 : row == m_list->rowCount() - 1)
+        return -1;
+    return row;
+}
+
+void ItemEditorWindow::moveToTop()
+{
+    const int row = movableRow(true);
+    if (row < 0)
+        return;
+    const QString text = m_list->text(row, 0);
+    m_list->removeRow(row);
+    m_list->insertRow(0, text);
+    selectRow(0);
+}
+
+void ItemEditorWindow::moveUp()
+{
+    const int row = movableRow(true);
+    if (row < 0)
+        return;
+    const QString above = m_list->text(row - 1, 0);
+    m_list->setText(row - 1, 0, m_list->text(row, 0));
+    m_list->setText(row, 0, above);
+    selectRow(row - 1);
+}
+
+void ItemEditorWindow::moveDown()
+{
+    const int row = movableRow(false);
+    if (row < 0)
+        return;
+    const QString below = m_list->text(row + 1, 0);
+    m_list->setText(row + 1, 0, m_list->text(row, 0));
+    m_list->setText(row, 0, below);
+    selectRow(row + 1);
+}
+
+void ItemEditorWindow::moveToBottom()
+{
+    const int row = movableRow(false);
+    if (row < 0)
+        return;
+    const QString text = m_list->text(row, 0);
+    m_list->removeRow(row);
+    selectRow(m_list->appendRow(text));
+}
+
+void ItemEditorWindow::sortItems()
+{
+    sortReportList(m_list, 0, {});
+}
+
+void ItemEditorWindow::clearItems()
+{
+    const Dialogs::Answer answer = m_context.dialogs.message(
+        this, QStringLiteral("是否清空项目列表？？"), Dialogs::Icon::Question,
+        Dialogs::Buttons::OkCancel, QStringLiteral("清空"));
+    if (answer == Dialogs::Answer::Ok)
+        m_list->clear();
+}
+
+void ItemEditorWindow::save()
+{
+    // A long list lets events run while it is written; a second click must wait.
+    if (m_saving)
+        return;
+    m_saving = true;
+    const bool written = writeItemsFromEditor(m_context, *m_list, itemsPath(), this);
+    m_saving = false;
+    // After the failure message the editor stays open, so the edits are not lost.
+    if (!written)
+        return;
+
+    static const std::array<QString, 3> expenseOpeners = {
+        QStringLiteral("添加支出"), QStringLiteral("修改支出"), QStringLiteral("支出统计")};
+    static const std::array<QString, 3> incomeOpeners = {
+        QStringLiteral("添加收入"), QStringLiteral("修改收入"), QStringLiteral("收入统计")};
+    const auto &openers = m_kind == Kind::Expense ? expenseOpeners : incomeOpeners;
+    if (m_chooserToRefill && std::find(openers.begin(), openers.end(), tag()) != openers.end())
+        loadItemsIntoChooser(m_context, m_chooserToRefill, itemsPath(), this);
+    close();
+}
+
+int ItemEditorWindow::selectedRow() const
+{
+    const QItemSelectionModel *selection = m_ui->超级列表框1->selectionModel();
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void ItemEditorWindow::selectRow(int row)
+{
+    m_ui->超级列表框1->selectRow(row);
+}
+
+QString &ItemEditorWindow::tag() const
+{
+    return m_kind == Kind::Expense ? m_context.tags.expenseEditor : m_context.tags.incomeEditor;
+}
+
+QString ItemEditorWindow::itemsPath() const
+{
+    return m_kind == Kind::Expense ? m_context.state.expenseItemsPath
+                                   : m_context.state.incomeItemsPath;
+}

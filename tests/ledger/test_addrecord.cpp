@@ -1,0 +1,428 @@
+#include "ledger/addrecordwindow.h"
+#include "ledger/ledgerstore.h"
+#include "testhome.h"
+#include "uisetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+using Icon = Dialogs::Icon;
+Q_DECLARE_METATYPE(LedgerEntry)
+
+namespace {
+
+QByteArray fileOf(const QStringList &items, bool finalBreak)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(items.join(u"\r\n"_s) + (finalBreak ? u"\r\n"_s : QString()));
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList expenseItems = {u"早饭"_s, u"午饭"_s};
+const QStringList incomeItems = {u"工资"_s, u"奖金"_s};
+const QString success = u"添加记录成功！"_s;
+
+// An empty ledger made once per run; creating one per test would cost most of the time.
+QTemporaryDir templateFolder;
+QString ledgerTemplate;
+
+} // namespace
+
+// A logged-in user's files in a fresh program directory, and the window opened with a tag.
+class AddFixture
+{
+public:
+    explicit AddFixture(const QString &tag = u"支出"_s, bool openLedger = false)
+    {
+        ProgramState &state = home.context.state;
+        state.expenseItemsPath = home.path(u"小明_支出项目.txt"_s);
+        state.incomeItemsPath = home.path(u"小明_收入项目.txt"_s);
+        state.ledgerPath = home.path(u"小明.men"_s);
+        writeBytes(state.expenseItemsPath, fileOf(expenseItems, false));
+        writeBytes(state.incomeItemsPath, fileOf(incomeItems, false));
+        if (openLedger) {
+            QVERIFY(QFile::copy(ledgerTemplate, state.ledgerPath));
+            QVERIFY(home.database.open(state.ledgerPath, LedgerStore::alias,
+                                       LedgerStore::password(u"小明"_s)));
+        }
+        home.context.tags.addRecord = tag;
+        window = new AddRecordWindow(home.context);
+        window->show();
+        chooser = window->findChild<QComboBox *>(u"组合框_项目"_s);
+        amount = window->findChild<QLineEdit *>(u"编辑框_金额"_s);
+        remark = window->findChild<QPlainTextEdit *>(u"编辑框_备注"_s);
+        date = window->findChild<QDateEdit *>(u"日期框"_s);
+        keepOpen = window->findChild<QCheckBox *>(u"选择框1"_s);
+    }
+    ~AddFixture() { delete window.data(); }
+
+    void click(const char16_t *name) const
+    {
+        window->findChild<QPushButton *>(QString::fromUtf16(name))->click();
+    }
+    void fill(const QString &item, const QString &amountText, const QString &remarkText) const
+    {
+        chooser->setEditText(item);
+        amount->setText(amountText);
+        remark->setPlainText(remarkText);
+    }
+    QStringList entries() const
+    {
+        QStringList entries;
+        for (int i = 0; i < chooser->count(); ++i)
+            entries << chooser->itemText(i);
+        return entries;
+    }
+    QList<LedgerEntry> records()
+    {
+        QList<LedgerEntry> records;
+        LedgerStore ledger(home.database);
+        if (!ledger.makeCurrent())
+            return records;
+        for (int i = 1; i <= home.database.recordCount(); ++i) {
+            ledger.goTo(i);
+            records << ledger.readCurrent();
+        }
+        return records;
+    }
+    bool hasFocus(QWidget *widget) const
+    {
+        QWidget *focus = window->focusWidget();
+        return focus && (focus == widget || widget->isAncestorOf(focus));
+    }
+
+    TestHome home;
+    QPointer<AddRecordWindow> window;
+    QComboBox *chooser = nullptr;
+    QLineEdit *amount = nullptr;
+    QPlainTextEdit *remark = nullptr;
+    QDateEdit *date = nullptr;
+    QCheckBox *keepOpen = nullptr;
+};
+
+class AddRecordTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ledgerTemplate = templateFolder.filePath(u"小明.men"_s);
+        TableDatabase database;
+        QVERIFY(LedgerStore::createFile(database, ledgerTemplate, u"小明"_s));
+    }
+
+    void setUpFollowsTheTag_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("expense") << u"支出"_s << u"添加 支出记录"_s << expenseItems;
+        QTest::newRow("income") << u"收入"_s << u"添加 收入记录"_s << incomeItems;
+        QTest::newRow("no tag") << QString() << u"添加"_s << QStringList{};
+    }
+    void setUpFollowsTheTag()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, items);
+        AddFixture f(tag);
+        QCOMPARE(f.window->windowTitle(), caption);
+        QCOMPARE(f.entries(), items);
+        QCOMPARE(f.chooser->currentText(), QString());
+        QVERIFY(f.chooser->isEditable());
+        QCOMPARE(f.date->date(), f.home.clock.time.date());
+        QVERIFY(f.keepOpen->isChecked());
+    }
+
+    void checksRunInOrder_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("amountText");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("nothing typed")
+            << QString() << QString() << u"请选择项目！！"_s << u"组合框_项目"_s;
+        QTest::newRow("amount but no item")
+            << QString() << u"5"_s << u"请选择项目！！"_s << u"组合框_项目"_s;
+        QTest::newRow("item but no amount")
+            << u"早饭"_s << QString() << u"请输入金额！！"_s << u"编辑框_金额"_s;
+    }
+    void checksRunInOrder()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, amountText);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        AddFixture f(u"支出"_s, true);
+        f.fill(item, amountText, QString());
+        f.date->setFocus();
+        f.home.dialogs.expect(message, Icon::Error);
+        f.click(u"按钮1");
+        QVERIFY(f.home.dialogs.done());
+        QVERIFY(f.hasFocus(f.window->findChild<QWidget *>(focus)));
+        QVERIFY(f.records().isEmpty());
+        QCOMPARE(f.remark->toPlainText(), QString()); // "无" comes only after both checks
+        QVERIFY(f.window->isVisible());
+    }
+
+    void storesWhatWasEntered_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("amountText");
+        QTest::addColumn<QString>("remarkText");
+        QTest::addColumn<LedgerEntry>("stored");
+        QTest::newRow("empty remark becomes 无")
+            << u"支出"_s << QDate(2012, 3, 9) << u"早饭"_s << u"3.5"_s << QString()
+            << LedgerEntry{u"2012-03-09 星期五"_s, u"支出"_s, u"早饭"_s, 3.5, u"无"_s};
+        QTest::newRow("remark of blanks kept")
+            << u"支出"_s << QDate(2013, 1, 1) << u"午饭"_s << u"12"_s << u"  "_s
+            << LedgerEntry{u"2013-01-01 星期二"_s, u"支出"_s, u"午饭"_s, 12, u"  "_s};
+        QTest::newRow("negative income keeps its sign")
+            << u"收入"_s << QDate(2012, 12, 31) << u"工资"_s << u"-1200.25"_s << u"退回"_s
+            << LedgerEntry{u"2012-12-31 星期一"_s, u"收入"_s, u"工资"_s, -1200.25, u"退回"_s};
+        QTest::newRow("typed item not in the list")
+            << u"收入"_s << QDate(2012, 3, 9) << u"彩票"_s << u".5"_s << u"第一行\n第二行"_s
+            << LedgerEntry{u"2012-03-09 星期五"_s, u"收入"_s, u"彩票"_s, 0.5, u"第一行\n第二行"_s};
+    }
+    void storesWhatWasEntered()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QDate, day);
+        QFETCH(QString, item);
+        QFETCH(QString, amountText);
+        QFETCH(QString, remarkText);
+        QFETCH(LedgerEntry, stored);
+        AddFixture f(tag, true);
+        const QByteArray expenseFile = readBytes(f.home.context.state.expenseItemsPath);
+        const QByteArray incomeFile = readBytes(f.home.context.state.incomeItemsPath);
+        f.keepOpen->setChecked(false);
+        f.date->setDate(day);
+        f.fill(item, amountText, remarkText);
+        f.home.dialogs.expect(success, Icon::None);
+        f.click(u"按钮1");
+        QVERIFY(f.home.dialogs.done());
+
+        const QList<LedgerEntry> records = f.records();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].day, stored.day);
+        QCOMPARE(records[0].category, stored.category);
+        QCOMPARE(records[0].item, stored.item);
+        QCOMPARE(records[0].amount, stored.amount);
+        QCOMPARE(records[0].remark, stored.remark);
+        QTRY_VERIFY(f.window.isNull());
+        QCOMPARE(f.home.context.tags.addRecord, QString());
+        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), expenseFile);
+        QCOMPARE(readBytes(f.home.context.state.incomeItemsPath), incomeFile);
+    }
+
+    void continuousEntryKeepsDateAndList()
+    {
+        AddFixture f(u"支出"_s, true);
+        f.date->setDate(QDate(2012, 5, 1));
+        for (const auto &[item, amountText] :
+             {std::pair{u"早饭"_s, u"3"_s}, std::pair{u"夜宵"_s, u"8.8"_s}}) {
+            f.fill(item, amountText, QString());
+            f.home.dialogs.expect(success, Icon::None);
+            f.click(u"按钮1");
+            QVERIFY(f.home.dialogs.done());
+            QVERIFY(f.window && f.window->isVisible());
+            QCOMPARE(f.chooser->currentText(), QString());
+            QCOMPARE(f.amount->text(), QString());
+            QCOMPARE(f.remark->toPlainText(), QString());
+            QVERIFY(f.hasFocus(f.chooser));
+            QCOMPARE(f.date->date(), QDate(2012, 5, 1));
+            QCOMPARE(f.entries(), expenseItems);
+        }
+        const QList<LedgerEntry> records = f.records();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].item, u"早饭"_s);
+        QCOMPARE(records[1].item, u"夜宵"_s);
+        QCOMPARE(records[1].amount, 8.8);
+        QCOMPARE(records[0].day, u"2012-05-01 星期二"_s);
+        QCOMPARE(records[1].day, records[0].day);
+    }
+
+    void ledgerFailureShowsTheEngineError()
+    {
+        AddFixture f;
+        QVERIFY(!f.home.database.makeCurrent(LedgerStore::alias));
+        const QString error = f.home.database.lastError();
+        QVERIFY(!error.isEmpty());
+        f.fill(u"早饭"_s, u"3"_s, QString());
+        f.home.dialogs.expect(error, Icon::Error);
+        f.click(u"按钮1");
+        QVERIFY(f.home.dialogs.done());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.chooser->currentText(), u"早饭"_s);
+        QCOMPARE(f.amount->text(), u"3"_s);
+        QCOMPARE(f.remark->toPlainText(), u"无"_s);
+    }
+
+    void saveTypedItemTwice_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("expense") << u"支出"_s;
+        QTest::newRow("income") << u"收入"_s;
+    }
+    void saveTypedItemTwice()
+    {
+        QFETCH(QString, tag);
+        AddFixture f(tag);
+        const bool expense = tag == u"支出";
+        const QString target =
+            expense ? f.home.context.state.expenseItemsPath : f.home.context.state.incomeItemsPath;
+        const QString other =
+            expense ? f.home.context.state.incomeItemsPath : f.home.context.state.expenseItemsPath;
+        const QByteArray otherBefore = readBytes(other);
+        const QStringList items = expense ? expenseItems : incomeItems;
+
+        f.chooser->setEditText(u"夜宵"_s);
+        f.click(u"按钮_保存项目");
+        f.click(u"按钮_保存项目");
+        const QStringList expected = QStringList{u"夜宵"_s, u"夜宵"_s} + items;
+        QCOMPARE(f.entries(), expected);
+        QCOMPARE(f.chooser->currentText(), u"夜宵"_s);
+        QCOMPARE(readBytes(target), fileOf(expected, true));
+        QCOMPARE(readBytes(other), otherBefore);
+
+        f.chooser->setEditText(QString());
+        f.click(u"按钮_保存项目");
+        QCOMPARE(f.entries(), expected);
+        QVERIFY(f.home.dialogs.shown().isEmpty());
+    }
+
+    void amountTakesOnlyADecimalNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal") << u"12.50"_s << u"12.50"_s;
+        QTest::newRow("negative") << u"-3"_s << u"-3"_s;
+        QTest::newRow("letters") << u"abc"_s << QString();
+        QTest::newRow("exponent") << u"1e5"_s << u"15"_s;
+        QTest::newRow("group separator") << u"1,5"_s << u"15"_s;
+        QTest::newRow("plus sign") << u"+1"_s << u"1"_s;
+        QTest::newRow("second minus") << u"--1"_s << u"-1"_s;
+        QTest::newRow("second point") << u"1.2.3"_s << u"1.23"_s;
+        QTest::newRow("full-width digits") << u"１２"_s << QString();
+    }
+    void amountTakesOnlyADecimalNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        AddFixture f;
+        f.amount->setFocus();
+        // Typed one character at a time, as a keyboard or input method delivers them.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, f.amount, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QCOMPARE(f.amount->text(), shown);
+    }
+
+    void editorOpensForTheTagAndRefills_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("editorTag");
+        QTest::newRow("expense") << u"支出"_s << u"支出项目 编辑"_s << u"添加支出"_s;
+        QTest::newRow("income") << u"收入"_s << u"收入项目 编辑"_s << u"添加收入"_s;
+    }
+    void editorOpensForTheTagAndRefills()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, caption);
+        QFETCH(QString, editorTag);
+        AddFixture f(tag);
+        WindowTags &tags = f.home.context.tags;
+        QString &ownTag = tag == u"支出" ? tags.expenseEditor : tags.incomeEditor;
+        QString &otherTag = tag == u"支出" ? tags.incomeEditor : tags.expenseEditor;
+        bool checked = false;
+        QTimer::singleShot(0, f.window, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            QWidget *editor = QApplication::activeModalWidget();
+            checked = true;
+            QCOMPARE(editor->windowTitle(), caption);
+            QCOMPARE(editor->parentWidget(), f.window.data());
+            QCOMPARE(ownTag, editorTag);
+            QCOMPARE(otherTag, QString());
+            // Add an item at the top and save: the add window's chooser shows the new list.
+            editor->findChild<QTableView *>(u"超级列表框1"_s)->selectRow(0);
+            f.home.dialogs.expectInput({true, u"新项"_s});
+            auto *toolbar = editor->findChild<QToolBar *>(u"工具条1"_s);
+            toolbar->actions().at(0)->trigger();
+            editor->findChild<QPushButton *>(u"按钮1"_s)->click();
+        });
+        f.chooser->setEditText(u"打字中"_s);
+        f.click(u"按钮_编辑项目");
+        QVERIFY(checked);
+        const QStringList items = tag == u"支出" ? expenseItems : incomeItems;
+        QCOMPARE(f.entries(), QStringList{u"新项"_s} + items);
+        QCOMPARE(ownTag, QString());
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.home.context.tags.addRecord, tag);
+    }
+
+    void enterNeitherListsNorConfirms()
+    {
+        AddFixture f;
+        const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
+        f.chooser->setFocus();
+        QTest::keyClicks(f.chooser->lineEdit(), u"abc"_s);
+        QTest::keyClick(f.chooser->lineEdit(), Qt::Key_Return);
+        f.amount->setText(u"3"_s);
+        QTest::keyClick(f.amount, Qt::Key_Return);
+        QCOMPARE(f.entries(), expenseItems);
+        QCOMPARE(f.chooser->currentText(), u"abc"_s);
+        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
+        QVERIFY(f.home.dialogs.shown().isEmpty());
+        QVERIFY(f.window->isVisible());
+    }
+
+    void cancelWritesNothing()
+    {
+        AddFixture f(u"支出"_s, true);
+        f.fill(u"早饭"_s, u"3"_s, QString());
+        f.click(u"按钮2");
+        QTRY_VERIFY(f.window.isNull());
+        QCOMPARE(f.home.context.tags.addRecord, QString());
+        QVERIFY(f.records().isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpUserInterface(app);
+    AddRecordTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_addrecord.moc"
