@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+struct AppContext;
+
+namespace Ui {
+class SettingsWindow;
+}
+
+// Background, skin and hue with a live preview, and the logged-in user's password.
+// Opened modally from the main window.
+class SettingsWindow final : public QDialog
+{
+    Q_OBJECT
+public:
+    SettingsWindow(AppContext &context, QWidget *parent = nullptr);
+    ~SettingsWindow() override;
+
+private:
+    void enablePasswordBoxes(bool enabled);
+
+    std::unique_ptr<Ui::SettingsWindow> m_ui;
+    AppContext &m_context;
+};

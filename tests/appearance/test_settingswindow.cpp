@@ -1,0 +1,197 @@
+#include "appearance/settingswindow.h"
+#include "files.h"
+#include "testhome.h"
+#include "uisetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString caption(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *group = qobject_cast<const QGroupBox *>(control))
+        return group->title();
+    if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    return {};
+}
+
+const QStringList passwordBoxes = {u"编辑框_修_旧密码"_s, u"编辑框_修_新密码1"_s,
+                                   u"编辑框_修_新密码2"_s};
+
+} // namespace
+
+class SettingsWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+
+        const auto row = [](const char *name, const char *kind, const char *container,
+                            const QString &text, bool enabled = true) {
+            QTest::newRow(name) << QString::fromUtf8(name) << QByteArray(kind)
+                                << QString::fromUtf8(container) << text << enabled;
+        };
+        row("标签3", "QLabel", "SettingsWindow", u"背景图片"_s);
+        row("组合框_背景", "QComboBox", "SettingsWindow", u"默认背景"_s);
+        row("按钮_选择", "QPushButton", "SettingsWindow", u"选择"_s);
+        row("分组框3", "QGroupBox", "SettingsWindow", {});
+        row("标签1", "QLabel", "分组框3", u"皮肤"_s);
+        row("组合框_皮肤", "QComboBox", "分组框3", u"内置皮肤"_s);
+        row("标签2", "QLabel", "分组框3", u"色调"_s);
+        row("滑块条1", "QSlider", "分组框3", {});
+        row("按钮_默认", "QPushButton", "分组框3", u"默认"_s);
+        row("分组框1", "QGroupBox", "SettingsWindow", {});
+        row("选择框_用户", "QCheckBox", "分组框1", u"修改密码  当前用户:"_s);
+        row("标签6", "QLabel", "分组框1", u"老 密 码:"_s);
+        row("编辑框_修_旧密码", "QLineEdit", "分组框1", {}, false);
+        row("标签7", "QLabel", "分组框1", u"新 密 码:"_s);
+        row("编辑框_修_新密码1", "QLineEdit", "分组框1", {}, false);
+        row("标签8", "QLabel", "分组框1", u"重复密码:"_s);
+        row("编辑框_修_新密码2", "QLineEdit", "分组框1", {}, false);
+        row("按钮1", "QPushButton", "SettingsWindow", u"确认"_s);
+        row("按钮2", "QPushButton", "SettingsWindow", u"取消"_s);
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, container);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+
+        TestHome home;
+        SettingsWindow window(home.context);
+        window.show();
+        auto *control = window.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(QByteArray(control->metaObject()->className()), kind);
+        QCOMPARE(control->parentWidget()->objectName(), container);
+        QCOMPARE(::caption(control), caption);
+        QVERIFY(control->isVisible());
+        QCOMPARE(control->isEnabled(), enabled);
+        QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
+                 "control cut off by its container");
+    }
+
+    void initialState()
+    {
+        TestHome home;
+        SettingsWindow window(home.context);
+
+        QCOMPARE(window.windowTitle(), u"设置"_s);
+        QCOMPARE(window.size(), QSize(316 - frameWidth, 274 - frameHeight));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
+
+        // Group box contents sit relative to their box.
+        auto *check = window.findChild<QCheckBox *>(u"选择框_用户"_s);
+        QCOMPARE(check->mapTo(&window, QPoint(0, 0)), QPoint(8 + 0, 87 + 2));
+        QVERIFY(!check->isChecked());
+
+        auto *background = window.findChild<QComboBox *>(u"组合框_背景"_s);
+        QVERIFY(!background->isEditable());
+        QCOMPARE(background->count(), 2);
+        QCOMPARE(background->itemText(1), u"自定义背景"_s);
+        QCOMPARE(background->currentIndex(), 0);
+
+        auto *skins = window.findChild<QComboBox *>(u"组合框_皮肤"_s);
+        QVERIFY(!skins->isEditable());
+        QCOMPARE(skins->count(), 1);
+
+        auto *hue = window.findChild<QSlider *>(u"滑块条1"_s);
+        QCOMPARE(hue->orientation(), Qt::Horizontal);
+        QCOMPARE(hue->minimum(), 0);
+        QCOMPARE(hue->maximum(), 360);
+        QCOMPARE(hue->value(), 180);
+
+        for (const QString &name : passwordBoxes) {
+            auto *box = window.findChild<QLineEdit *>(name);
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+            QCOMPARE(box->maxLength(), 16);
+        }
+    }
+
+    void checkBoxNamesTheLoggedInUser()
+    {
+        TestHome home;
+        home.context.state.currentUserName = u"张三"_s;
+        SettingsWindow window(home.context);
+        QCOMPARE(window.findChild<QCheckBox *>(u"选择框_用户"_s)->text(),
+                 u"修改密码  当前用户:张三"_s);
+    }
+
+    void checkBoxTogglesOnlyThePasswordBoxes()
+    {
+        TestHome home;
+        SettingsWindow window(home.context);
+        window.show();
+        auto *check = window.findChild<QCheckBox *>(u"选择框_用户"_s);
+        const auto enabledOthers = [&window, check] {
+            QStringList names;
+            for (const QWidget *widget : window.findChildren<QWidget *>())
+                if (widget != check && !passwordBoxes.contains(widget->objectName()) &&
+                    widget->isEnabled())
+                    names.append(widget->objectName());
+            return names;
+        };
+        const QStringList before = enabledOthers();
+
+        for (const bool on : {true, false, true}) {
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+            QCOMPARE(check->isChecked(), on);
+            for (const QString &name : passwordBoxes)
+                QCOMPARE(window.findChild<QLineEdit *>(name)->isEnabled(), on);
+            QCOMPARE(enabledOthers(), before);
+        }
+    }
+
+    // 取消 right after opening writes nothing, calls no skin function and keeps the user.
+    void cancelClosesWithoutSideEffects()
+    {
+        TestHome home;
+        home.context.state.currentUserName = u"Ann"_s;
+        home.context.state.configPath = home.path(u"配置.ini"_s);
+        QPointer window = new SettingsWindow(home.context);
+        window->show();
+        window->findChild<QPushButton *>(u"按钮2"_s)->click();
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(!Files::fileExists(home.context.state.configPath));
+        QVERIFY(home.skin.calls.isEmpty());
+        QVERIFY(home.dialogs.shown().isEmpty());
+        QCOMPARE(home.context.state.currentUserName, u"Ann"_s);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpUserInterface(app);
+    SettingsWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_settingswindow.moc"
