@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Conversions {
@@ -99,15 +100,46 @@ QDateTime dateFromText(const QString &text)
 
 double textToNumber(const QString &text)
 {
-    // Only plain ASCII digits; "12abc", "0x10", "inf" and "1,5" are not numbers.
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    // Only plain ASCII digits; "12abc", "0x10", "inf" and "1,5" are not numbers. A hand-written
+    // scan: this runs once per amount in long lists.
     const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch())
+    const qsizetype size = trimmed.size();
+    if (size == 0 || size > 64)
         return 0;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    char bytes[64];
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < size ? trimmed[k].unicode() : char16_t(0); };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype k = 0; k < size; ++k)
+        bytes[k] = char(trimmed[k].unicode() & 0x7f);
+    if (at(i) == u'+' || at(i) == u'-')
+        ++i;
+    qsizetype digits = 0;
+    while (isDigit(at(i)))
+        ++i, ++digits;
+    if (at(i) == u'.') {
+        ++i;
+        while (isDigit(at(i)))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (at(i) == u'e' || at(i) == u'E') {
+        ++i;
+        if (at(i) == u'+' || at(i) == u'-')
+            ++i;
+        if (!isDigit(at(i)))
+            return 0;
+        while (isDigit(at(i)))
+            ++i;
+    }
+    if (i != size)
+        return 0;
+    // from_chars takes no leading '+'.
+    const char *begin = bytes[0] == '+' ? bytes + 1 : bytes;
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, bytes + size, value);
+    if (error != std::errc() || end != bytes + size || !std::isfinite(value))
         return 0;
     return value;
 }
