@@ -1,0 +1,80 @@
+#include "loginwindow.h"
+
+#include "ui_loginwindow.h"
+
+#include "appcontext.h"
+#include "config.h"
+#include "dialogs.h"
+#include "tabledatabase.h"
+#include "uisetup.h"
+#include "userlists.h"
+#include "usermanagementwindow.h"
+#include "userstore.h"
+
+LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::LoginWindow>()), m_context(context)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(298 - frameWidth, 188 - frameHeight);
+    setWindowTitle(QStringLiteral("Ordanu 1.2 登陆"));
+
+    connect(m_ui->组合框_用户名, &QComboBox::currentIndexChanged, m_ui->编辑框_密码,
+            &QLineEdit::clear);
+    connect(m_ui->按钮_用户, &QPushButton::clicked, this, &LoginWindow::openUserManagement);
+    connect(m_ui->按钮_登陆, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(m_ui->按钮_取消, &QPushButton::clicked, this, &LoginWindow::quit);
+
+    listUsersForLogin(m_context, m_ui->组合框_用户名, this);
+    if (m_ui->组合框_用户名->count() > 0) {
+        m_ui->组合框_用户名->setCurrentIndex(0);
+        m_ui->编辑框_密码->setFocus();
+    }
+    // The user who logged in last; an index the list does not hold selects nobody.
+    const int lastUser = Config::read(m_context, Config::currentUserKey, 0);
+    m_ui->组合框_用户名->setCurrentIndex(
+        lastUser >= 0 && lastUser < m_ui->组合框_用户名->count() ? lastUser : -1);
+}
+
+LoginWindow::~LoginWindow() = default;
+
+void LoginWindow::refillUsers()
+{
+    listUsersForLogin(m_context, m_ui->组合框_用户名, this);
+}
+
+void LoginWindow::logIn()
+{
+    QComboBox *users = m_ui->组合框_用户名;
+    const QString name = users->currentIndex() >= 0 ? users->currentText() : QString();
+
+    UserStore store(m_context);
+    if (!store.find(name)) {
+        m_context.dialogs.message(this, QStringLiteral("找不到该用户名！！"), Dialogs::Icon::Error);
+        return;
+    }
+    if (!store.passwordMatches(m_ui->编辑框_密码->text())) {
+        m_context.dialogs.message(this, QStringLiteral("密码错误！！"), Dialogs::Icon::Error);
+        m_ui->编辑框_密码->clear();
+        m_ui->编辑框_密码->setFocus();
+        return;
+    }
+    m_context.database.closeAll();
+    m_context.state.currentUserName = name;
+    Config::write(m_context, Config::currentUserKey, users->currentIndex());
+    // The splash must be up before this window goes, or the program would be left windowless.
+    emit loggedIn();
+    close();
+}
+
+void LoginWindow::openUserManagement()
+{
+    auto *window = new UserManagementWindow(m_context, this, this);
+    window->exec();
+}
+
+void LoginWindow::quit()
+{
+    emit quitRequested();
+    close();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+struct AppContext;
+
+namespace Ui {
+class LoginWindow;
+}
+
+// The start window: pick a user, type the password, log in. Not modal; it is created at
+// program start and after every logout, once the program's files are in place.
+class LoginWindow final : public QDialog
+{
+    Q_OBJECT
+public:
+    LoginWindow(AppContext &context, QWidget *parent = nullptr);
+    ~LoginWindow() override;
+
+    // Fills the user list again from the store (after a user was added or deleted).
+    void refillUsers();
+
+signals:
+    // The user is logged in and all databases are closed; the window closes right after.
+    // The program answers by showing the splash window.
+    void loggedIn();
+    // 取消 was pressed; the window closes right after and the program is to end at once.
+    void quitRequested();
+
+private:
+    void logIn();
+    void openUserManagement();
+    void quit();
+
+    std::unique_ptr<Ui::LoginWindow> m_ui;
+    AppContext &m_context;
+};

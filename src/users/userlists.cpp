@@ -1,0 +1,51 @@
+#include "userlists.h"
+
+#include <QComboBox>
+
+#include "appcontext.h"
+#include "dialogs.h"
+#include "files.h"
+#include "userstore.h"
+
+namespace {
+
+void showNames(QComboBox *list, const QStringList &names)
+{
+    list->addItems(names);
+    // A combo box selects the first entry it receives; the user list starts without a choice.
+    list->setCurrentIndex(-1);
+}
+
+} // namespace
+
+void listUsersForLogin(AppContext &context, QComboBox *list, QWidget *messageParent)
+{
+    if (!Files::fileExists(context.state.userStorePath)) {
+        UserStore::createEmpty(context.database, context.state.userStorePath);
+        return;
+    }
+    UserStore store(context);
+    if (!store.open()) {
+        context.dialogs.message(messageParent, store.lastError(), Dialogs::Icon::Error);
+        return;
+    }
+    list->clear();
+    const QStringList names = store.names();
+    if (names.isEmpty()) {
+        context.dialogs.message(messageParent, QStringLiteral("没有用户，请添加用户！！"),
+                                Dialogs::Icon::Warning);
+        return;
+    }
+    showNames(list, names);
+}
+
+void listUsersForManagement(AppContext &context, QComboBox *list, QWidget *messageParent)
+{
+    if (!Files::fileExists(context.state.userStorePath)) {
+        context.dialogs.message(messageParent, QStringLiteral("用户配置文件没有找到！！"),
+                                Dialogs::Icon::Error);
+        return;
+    }
+    list->clear();
+    showNames(list, UserStore(context).names());
+}

@@ -1,0 +1,211 @@
+#include "usermanagementwindow.h"
+
+#include "ui_usermanagementwindow.h"
+
+#include "appcontext.h"
+#include "dialogs.h"
+#include "files.h"
+#include "ledger/ledgerstore.h"
+#include "loginwindow.h"
+#include "uisetup.h"
+#include "userlists.h"
+#include "username.h"
+#include "userstore.h"
+
+UserManagementWindow::UserManagementWindow(AppContext &context, LoginWindow *loginWindow,
+                                           QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context),
+      m_loginWindow(loginWindow)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(336 - frameWidth, 276 - frameHeight);
+
+    connect(m_ui->按钮_确定, &QPushButton::clicked, this, &UserManagementWindow::confirm);
+    connect(m_ui->按钮_取消, &QPushButton::clicked, this, &UserManagementWindow::close);
+
+    UserStore store(m_context);
+    if (!store.open()) {
+        showError(store.lastError());
+        return;
+    }
+    listUsersForManagement(m_context, m_ui->组合框_修_用户, this);
+    listUsersForManagement(m_context, m_ui->组合框_删_用户, this);
+}
+
+UserManagementWindow::~UserManagementWindow() = default;
+
+void UserManagementWindow::confirm()
+{
+    switch (m_ui->选择夹1->currentIndex()) {
+    case 0:
+        addUser();
+        break;
+    case 1:
+        changePassword();
+        break;
+    case 2:
+        deleteUser();
+        break;
+    default:
+        break;
+    }
+}
+
+void UserManagementWindow::addUser()
+{
+    QLineEdit *nameBox = m_ui->编辑框_新_用户;
+    QLineEdit *password = m_ui->编辑框_新_密1;
+    QLineEdit *repeated = m_ui->编辑框_新_密2;
+    const QString name = nameBox->text();
+
+    if (name.isEmpty()) {
+        showError(QStringLiteral("请输入新增加的用户名！"));
+        nameBox->setFocus();
+        return;
+    }
+    // The name becomes part of file names in the Database folder.
+    if (const QString problem = userNameProblem(name); !problem.isEmpty()) {
+        showError(problem);
+        nameBox->setFocus();
+        return;
+    }
+    if (password->text().isEmpty()) {
+        showError(QStringLiteral("请输入密码！！"));
+        password->setFocus();
+        return;
+    }
+    if (repeated->text() != password->text()) {
+        showError(QStringLiteral("两次密码输入不一致！请重新输入！！"));
+        password->clear();
+        repeated->clear();
+        password->setFocus();
+        return;
+    }
+    UserStore store(m_context);
+    if (store.find(name)) {
+        showError(QStringLiteral("存在相同的用户名！！请重新输入！！"));
+        nameBox->clear();
+        password->clear();
+        repeated->clear();
+        nameBox->setFocus();
+        return;
+    }
+    if (!store.add(name, password->text())) {
+        showError(store.lastError());
+        return;
+    }
+    const bool created = LedgerStore::createFile(
+        m_context.database, m_context.state.databaseDir + name + QStringLiteral(".men"), name);
+    // Creating the ledger opened and closed a database of its own; the store works on.
+    m_context.database.makeCurrent(UserStore::alias);
+    if (!created)
+        return;
+
+    m_context.dialogs.message(this, QStringLiteral("用户名和密码创建成功！"),
+                              Dialogs::Icon::Information);
+    refillLoginList();
+    close();
+}
+
+void UserManagementWindow::changePassword()
+{
+    QComboBox *users = m_ui->组合框_修_用户;
+    QLineEdit *oldPassword = m_ui->编辑框_修_旧密码;
+    QLineEdit *newPassword = m_ui->编辑框_修_新密码1;
+    QLineEdit *repeated = m_ui->编辑框_修_新密码2;
+
+    if (users->currentIndex() < 0) {
+        showError(QStringLiteral("请选择需要修改的用户！"));
+        users->setFocus();
+        return;
+    }
+    UserStore store(m_context);
+    if (!store.find(users->currentText())) {
+        showError(QStringLiteral("找不到该用户名！！"));
+        return;
+    }
+    if (!store.passwordMatches(oldPassword->text())) {
+        showError(QStringLiteral("原始密码验证失败！！"));
+        oldPassword->clear();
+        oldPassword->setFocus();
+        return;
+    }
+    if (newPassword->text().isEmpty()) {
+        showError(QStringLiteral("请输入新密码！！"));
+        newPassword->setFocus();
+        return;
+    }
+    if (repeated->text() != newPassword->text()) {
+        showError(QStringLiteral("两次密码输入不一致！请重新输入！！"));
+        newPassword->clear();
+        repeated->clear();
+        newPassword->setFocus();
+        return;
+    }
+    if (!store.setPassword(newPassword->text())) {
+        showError(store.lastError());
+        return;
+    }
+    m_context.dialogs.message(this, QStringLiteral("密码修改成功！"), Dialogs::Icon::Information);
+    close();
+}
+
+void UserManagementWindow::deleteUser()
+{
+    QComboBox *users = m_ui->组合框_删_用户;
+    QLineEdit *password = m_ui->编辑框_删_密;
+
+    if (users->currentIndex() < 0) {
+        showError(QStringLiteral("请选择需要删除的用户！"));
+        users->setFocus();
+        return;
+    }
+    const QString name = users->currentText();
+    UserStore store(m_context);
+    if (!store.find(name)) {
+        showError(QStringLiteral("找不到该用户！！"));
+        return;
+    }
+    if (!store.passwordMatches(password->text())) {
+        showError(QStringLiteral("原始密码验证失败！！"));
+        password->clear();
+        password->setFocus();
+        return;
+    }
+    if (m_context.dialogs.message(this, QStringLiteral("删除用户将丢失所有数据！！确认删除吗？"),
+                                  Dialogs::Icon::Question,
+                                  Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
+        return;
+    if (!store.deleteCurrent()) {
+        showError(store.lastError());
+        return;
+    }
+
+    const QString files = m_context.state.databaseDir + name;
+    const QString ledger = files + QStringLiteral(".men");
+    // A ledger that is already gone needs no removing. One that stays keeps the item lists
+    // with it, but the user record is gone either way, so the login list must forget the name.
+    if (Files::fileExists(ledger) && !Files::remove(ledger)) {
+        refillLoginList();
+        close();
+        return;
+    }
+    Files::remove(files + QStringLiteral("_收入项目.txt"));
+    Files::remove(files + QStringLiteral("_支出项目.txt"));
+
+    m_context.dialogs.message(this, QStringLiteral("该用户已被成功删除！"), Dialogs::Icon::Warning);
+    refillLoginList();
+    close();
+}
+
+void UserManagementWindow::refillLoginList()
+{
+    if (m_loginWindow)
+        m_loginWindow->refillUsers();
+}
+
+void UserManagementWindow::showError(const QString &text)
+{
+    m_context.dialogs.message(this, text, Dialogs::Icon::Error);
+}

@@ -1,0 +1,263 @@
+#include "config.h"
+#include "inifile.h"
+#include "tabledatabase.h"
+#include "uisetup.h"
+#include "userfixture.h"
+#include "users/loginwindow.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using Icon = Dialogs::Icon;
+
+namespace {
+
+const QList<std::pair<QString, QString>> threeUsers = {
+    {u"甲"_s, u"111"_s}, {u"Bob"_s, u"Secret"_s}, {u"丙"_s, u"333"_s}};
+
+QComboBox *userList(const Held<LoginWindow> &window)
+{
+    return control<QComboBox>(window, u"组合框_用户名"_s);
+}
+
+QLineEdit *passwordBox(const Held<LoginWindow> &window)
+{
+    return control<QLineEdit>(window, u"编辑框_密码"_s);
+}
+
+void click(const Held<LoginWindow> &window, const QString &button)
+{
+    control<QPushButton>(window, button)->click();
+}
+
+QString storedCurrentUser(const TestHome &home)
+{
+    return IniFile::read(home.context.state.configPath, u"配置"_s, Config::currentUserKey, {});
+}
+
+} // namespace
+
+class LoginWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyStoreAtCreation()
+    {
+        TestHome home;
+        prepareUsers(home, {});
+        home.dialogs.expect(u"没有用户，请添加用户！！"_s, Icon::Warning);
+        Held window(new LoginWindow(home.context));
+        QVERIFY(home.dialogs.done());
+
+        QCOMPARE(window->windowTitle(), u"Ordanu 1.2 登陆"_s);
+        QCOMPARE(userList(window)->count(), 0);
+        QCOMPARE(userList(window)->currentIndex(), -1);
+        QVERIFY(window->focusWidget() != passwordBox(window));
+
+        home.dialogs.expect(u"找不到该用户名！！"_s, Icon::Error);
+        click(window, u"按钮_登陆"_s);
+        QVERIFY(home.dialogs.done());
+    }
+
+    void missingStoreFileIsWrittenWithoutMessage()
+    {
+        TestHome home;
+        prepareUsers(home, {});
+        home.database.closeAll();
+        QVERIFY(Files::remove(home.context.state.userStorePath));
+
+        Held window(new LoginWindow(home.context));
+        QVERIFY(home.dialogs.shown().isEmpty());
+        QCOMPARE(userList(window)->count(), 0);
+        QVERIFY(Files::fileExists(home.context.state.userStorePath));
+        QCOMPARE(storedNames(home), QStringList());
+    }
+
+    void storeThatCannotBeOpened()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        home.database.closeAll();
+        QVERIFY(Files::writeAll(home.context.state.userStorePath, "not a database"));
+
+        // The engine's own text is what the user reads.
+        TableDatabase probe;
+        QVERIFY(!probe.open(home.context.state.userStorePath, u"probe"_s, u"qzvw584"_s));
+        QVERIFY(!probe.lastError().isEmpty());
+        home.dialogs.expect(probe.lastError(), Icon::Error);
+        Held window(new LoginWindow(home.context));
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(userList(window)->count(), 0);
+
+        home.dialogs.expect(u"找不到该用户名！！"_s, Icon::Error);
+        click(window, u"按钮_登陆"_s);
+        QVERIFY(home.dialogs.done());
+    }
+
+    void selectionFromLastLogin_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: key absent
+        QTest::addColumn<int>("selected");
+        QTest::newRow("absent") << QString() << 0;
+        QTest::newRow("first") << u"0"_s << 0;
+        QTest::newRow("last") << u"2"_s << 2;
+        QTest::newRow("fraction truncated") << u"1.9"_s << 1;
+        QTest::newRow("past the end") << u"3"_s << -1;
+        QTest::newRow("negative") << u"-1"_s << -1;
+    }
+    void selectionFromLastLogin()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, selected);
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        if (!stored.isNull())
+            QVERIFY(IniFile::write(home.context.state.configPath, u"配置"_s, Config::currentUserKey,
+                                   stored));
+
+        Held window(new LoginWindow(home.context));
+        QCOMPARE(userList(window)->count(), 3);
+        QCOMPARE(userList(window)->itemText(1), u"Bob"_s);
+        QCOMPARE(userList(window)->currentIndex(), selected);
+        QCOMPARE(window->focusWidget(), passwordBox(window));
+        QVERIFY(home.dialogs.shown().isEmpty());
+
+        if (selected < 0) {
+            passwordBox(window)->setText(u"111"_s);
+            home.dialogs.expect(u"找不到该用户名！！"_s, Icon::Error);
+            click(window, u"按钮_登陆"_s);
+            QVERIFY(home.dialogs.done());
+            QCOMPARE(passwordBox(window)->text(), u"111"_s);
+        }
+    }
+
+    void wrongPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("other case") << u"secret"_s;
+        QTest::newRow("trailing blank") << u"Secret "_s;
+        QTest::newRow("leading blank") << u" Secret"_s;
+        QTest::newRow("prefix") << u"Secre"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("another user's") << u"111"_s;
+    }
+    void wrongPassword()
+    {
+        QFETCH(QString, typed);
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        QVERIFY(IniFile::write(home.context.state.configPath, u"配置"_s, Config::currentUserKey,
+                               u"1"_s));
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        userList(window)->setFocus();
+
+        passwordBox(window)->setText(typed);
+        home.dialogs.expect(u"密码错误！！"_s, Icon::Error);
+        click(window, u"按钮_登陆"_s);
+        QVERIFY(home.dialogs.done());
+
+        QCOMPARE(passwordBox(window)->text(), QString());
+        QCOMPARE(window->focusWidget(), passwordBox(window));
+        QCOMPARE(loggedIn.count(), 0);
+        QVERIFY(!window.closed());
+        QCOMPARE(home.database.currentAlias(), UserStore::alias);
+        QCOMPARE(home.context.state.currentUserName, QString());
+    }
+
+    void loginRecordsTheUser()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        // Two logins in a row, each by another user, each through a fresh window.
+        for (const auto &[index, password] : {std::pair(1, u"Secret"_s), std::pair(2, u"333"_s)}) {
+            Held window(new LoginWindow(home.context));
+            QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+            window->show();
+            userList(window)->setCurrentIndex(index);
+            passwordBox(window)->setText(password);
+            click(window, u"按钮_登陆"_s);
+
+            QVERIFY(home.dialogs.shown().isEmpty());
+            QCOMPARE(loggedIn.count(), 1);
+            QCOMPARE(home.context.state.currentUserName, threeUsers[index].first);
+            QCOMPARE(storedCurrentUser(home), QString::number(index));
+            QCOMPARE(home.database.currentAlias(), QString());
+            QVERIFY(!home.database.isFileOpen(home.context.state.userStorePath));
+            QTRY_VERIFY(!window.get());
+        }
+    }
+
+    void enterLogsIn()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::keyClicks(passwordBox(window), u"111"_s);
+        QTest::keyClick(passwordBox(window), Qt::Key_Return);
+        QCOMPARE(loggedIn.count(), 1);
+        QCOMPARE(home.context.state.currentUserName, u"甲"_s);
+    }
+
+    void passwordBoxMasksAndLimits()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        Held window(new LoginWindow(home.context));
+        QLineEdit *box = passwordBox(window);
+        box->setText(u"abc"_s);
+        QCOMPARE(box->displayText(), u"***"_s);
+        box->setText(u"12345678901234567890"_s);
+        QCOMPARE(box->text(), u"1234567890123456"_s);
+    }
+
+    void selectingAnotherNameClearsThePassword()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        Held window(new LoginWindow(home.context));
+        window->show();
+        passwordBox(window)->setText(u"typed"_s);
+        userList(window)->setCurrentIndex(2);
+        QCOMPARE(passwordBox(window)->text(), QString());
+
+        // Through the user's own pick in the drop-down as well.
+        passwordBox(window)->setText(u"typed"_s);
+        userList(window)->setFocus();
+        QTest::keyClick(userList(window), Qt::Key_Up);
+        QCOMPARE(userList(window)->currentIndex(), 1);
+        QCOMPARE(passwordBox(window)->text(), QString());
+    }
+
+    void cancelAsksTheProgramToEnd()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        Held window(new LoginWindow(home.context));
+        QSignalSpy quit(window.get(), &LoginWindow::quitRequested);
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        click(window, u"按钮_取消"_s);
+        QCOMPARE(quit.count(), 1);
+        QCOMPARE(loggedIn.count(), 0);
+        QTRY_VERIFY(!window.get());
+        QVERIFY(home.dialogs.shown().isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpUserInterface(app);
+    LoginWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_loginwindow.moc"
