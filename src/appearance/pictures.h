@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+struct AppContext;
+
+// The program's own pictures, drawn at run time so that the program carries no image files.
+namespace Pictures {
+
+// The main window's built-in background.
+QPixmap background(const QSize &size = QSize(678, 396));
+// The user's own background, databaseDir + "background.jpg", whatever picture format it holds;
+// a null pixmap when the file is missing or unreadable.
+QPixmap customBackground(const AppContext &context);
+// The loading screen shown between login and main window.
+QPixmap splash(const QSize &size = QSize(431, 299));
+// The tall strip at the left of the about window.
+QPixmap aboutStrip(const QSize &size = QSize(80, 200));
+// A ledger book with a coin: the program's icon, at any size.
+QPixmap programIcon(int size);
+QIcon programIcon();
+// The main window's toolbar icons by entry index; a null icon for separators.
+QIcon toolbarIcon(int index);
+
+} // namespace Pictures

@@ -1,0 +1,68 @@
+#include "application.h"
+
+#include "appcontext.h"
+#include "appearance/skin.h"
+#include "config.h"
+#include "mainwindow.h"
+#include "splashwindow.h"
+#include "startup.h"
+#include "users/loginwindow.h"
+
+Application::Application(AppContext &context, QObject *parent) : QObject(parent), m_context(context)
+{}
+
+Application::~Application()
+{
+    delete m_main;
+    delete m_splash;
+    delete m_login;
+}
+
+LoginWindow *Application::loginWindow() const
+{
+    return m_login;
+}
+
+SplashWindow *Application::splashWindow() const
+{
+    return m_splash;
+}
+
+MainWindow *Application::mainWindow() const
+{
+    return m_main;
+}
+
+void Application::showLogin()
+{
+    Startup::prepareFiles(m_context);
+    Skin::apply(m_context, Config::read(m_context, Config::skinKey, 0),
+                Config::read(m_context, Config::hueKey, 180), true, nullptr);
+
+    m_login = new LoginWindow(m_context);
+    connect(m_login, &LoginWindow::loggedIn, this, &Application::showSplash);
+    connect(m_login, &LoginWindow::quitRequested, this, [this] { emit endRequested(0); });
+    m_login->show();
+}
+
+void Application::showSplash()
+{
+    m_splash = new SplashWindow;
+    connect(m_splash, &SplashWindow::finished, this, &Application::showMainWindow);
+    m_splash->show();
+}
+
+void Application::showMainWindow()
+{
+    auto *window = new MainWindow(m_context);
+    if (!window->ledgerOpened()) {
+        // The error was shown; without the user's ledger there is nothing to work on.
+        delete window;
+        emit endRequested(1);
+        return;
+    }
+    m_main = window;
+    connect(m_main, &MainWindow::logoutRequested, this, &Application::showLogin);
+    connect(m_main, &MainWindow::exitRequested, this, [this] { emit endRequested(0); });
+    m_main->show();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+struct AppContext;
+class LoginWindow;
+class MainWindow;
+class SplashWindow;
+
+// The program's window flow: login, splash, main window, and back to login on logout.
+// The windows have no parent; the program ends when the last one closes, or at once (through
+// endRequested) on 取消 in the login window, on the exit command, or when the user's ledger
+// cannot be opened.
+class Application final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Application(AppContext &context, QObject *parent = nullptr);
+    // Closes what is still open of the program's windows while the services still exist.
+    ~Application() override;
+
+    // Prepares the program's files and the skin, then shows the login window.
+    void showLogin();
+
+    // The program's windows while they exist, for whoever drives the program (the tests).
+    LoginWindow *loginWindow() const;
+    SplashWindow *splashWindow() const;
+    MainWindow *mainWindow() const;
+
+signals:
+    // The program is to end now with this exit code (0, or 1 when the ledger failed to open).
+    void endRequested(int exitCode);
+
+private:
+    void showSplash();
+    void showMainWindow();
+
+    AppContext &m_context;
+    QPointer<LoginWindow> m_login;
+    QPointer<SplashWindow> m_splash;
+    QPointer<MainWindow> m_main;
+};

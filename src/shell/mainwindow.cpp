@@ -1,0 +1,250 @@
+#include "mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "aboutwindow.h"
+#include "appcontext.h"
+#include "appearance/pictures.h"
+#include "appearance/settingswindow.h"
+#include "clock.h"
+#include "clocktext.h"
+#include "config.h"
+#include "dialogs.h"
+#include "files.h"
+#include "ledger/addrecordwindow.h"
+#include "ledger/defaultitems.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerstore.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "skinlayer.h"
+#include "tabledatabase.h"
+
+namespace {
+
+const QString exitQuestion = QStringLiteral("是否退出程序！！");
+
+} // namespace
+
+MainWindow::MainWindow(AppContext &context, QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_context(context),
+      m_clock(new QTimer(this))
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(Pictures::programIcon());
+
+    setUpCommands();
+    setUpStatusBar();
+    m_ui->centralwidget->installEventFilter(this);
+
+    // Creation, in this order.
+    preparePerUserFiles();
+    setWindowTitle(QStringLiteral("Ordanu 1.2"));
+    showBackground();
+    fitBackground();
+    m_statusParts[1]->setText(QStringLiteral("当前用户:") + m_context.state.currentUserName);
+    m_statusParts[2]->setText(QStringLiteral("Ordanu 家庭记账 · 免费软件"));
+    m_context.skin.setTitleMenuBar(this, 1, 22, 0, 0);
+    openLedger();
+
+    m_clock->setObjectName(QStringLiteral("时钟1"));
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::showClock);
+    m_clock->start();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setUpCommands()
+{
+    // Twelve entries with text beside the icon fit the toolbar's 634 pixels only with buttons
+    // as narrow as their content.
+    m_ui->工具条1->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 0px; }"
+        "QToolButton:hover { border-color: palette(mid); background-color: palette(light); }"
+        "QToolButton:pressed { background-color: palette(midlight); }"));
+    // The toolbar and the menu run the same command for the same index, separators counted.
+    const QList<QAction *> tools = m_ui->工具条1->actions();
+    const QList<QAction *> items = m_ui->菜单->actions();
+    for (int index = 0; index < tools.size(); ++index) {
+        tools[index]->setIcon(Pictures::toolbarIcon(index));
+        if (QWidget *button = m_ui->工具条1->widgetForAction(tools[index]);
+            button && !tools[index]->isSeparator()) {
+            const int iconWidth = m_ui->工具条1->iconSize().width();
+            const int textWidth = button->fontMetrics().horizontalAdvance(tools[index]->text());
+            button->setFixedWidth(iconWidth + textWidth + 6);
+        }
+        connect(tools[index], &QAction::triggered, this, [this, index] { runCommand(index); });
+    }
+    for (int index = 0; index < items.size(); ++index)
+        connect(items[index], &QAction::triggered, this, [this, index] { runCommand(index); });
+}
+
+void MainWindow::setUpStatusBar()
+{
+    for (int part = 0; part < 3; ++part) {
+        auto *label = new QLabel(m_ui->状态条1);
+        label->setObjectName(QStringLiteral("状态条1_%1").arg(part));
+        m_statusParts[part] = label;
+    }
+    m_statusParts[0]->setFixedWidth(200);
+    m_statusParts[1]->setFixedWidth(200);
+    m_ui->状态条1->addWidget(m_statusParts[0]);
+    m_ui->状态条1->addWidget(m_statusParts[1]);
+    m_ui->状态条1->addWidget(m_statusParts[2], 1);
+    // The credit may be cut short; it should not keep the window from getting narrower.
+    m_statusParts[2]->setMinimumWidth(1);
+}
+
+void MainWindow::preparePerUserFiles()
+{
+    ProgramState &state = m_context.state;
+    const QString userFiles = state.databaseDir + state.currentUserName;
+    // A missing list is written anew without a word; the user sees the default items.
+    state.expenseItemsPath = userFiles + QStringLiteral("_支出项目.txt");
+    if (!Files::fileExists(state.expenseItemsPath))
+        Files::writeAll(state.expenseItemsPath, DefaultItems::expenseFile());
+    state.incomeItemsPath = userFiles + QStringLiteral("_收入项目.txt");
+    if (!Files::fileExists(state.incomeItemsPath))
+        Files::writeAll(state.incomeItemsPath, DefaultItems::incomeFile());
+}
+
+void MainWindow::showBackground()
+{
+    // An unreadable custom picture leaves the background empty.
+    const bool builtIn = Config::read(m_context, Config::backgroundKey, 0) == 0;
+    m_ui->图片框1->setPixmap(builtIn ? Pictures::background()
+                                     : Pictures::customBackground(m_context));
+}
+
+void MainWindow::openLedger()
+{
+    ProgramState &state = m_context.state;
+    TableDatabase &database = m_context.database;
+    state.ledgerPath = state.databaseDir + state.currentUserName + QStringLiteral(".men");
+    // A ledger deleted behind the program's back comes back empty.
+    if (!Files::fileExists(state.ledgerPath))
+        LedgerStore::createFile(database, state.ledgerPath, state.currentUserName);
+
+    if (!database.open(state.ledgerPath, LedgerStore::alias,
+                       LedgerStore::password(state.currentUserName))) {
+        m_context.dialogs.message(this, database.lastError(), Dialogs::Icon::Error);
+        return;
+    }
+    m_ledgerOpened = true;
+    if (!database.makeCurrent(LedgerStore::alias))
+        m_context.dialogs.message(this, database.lastError(), Dialogs::Icon::Error);
+}
+
+void MainWindow::fitBackground()
+{
+    const QSize client = m_ui->centralwidget->size();
+    m_ui->图片框1->setGeometry(0, 50, client.width(), client.height() - 50);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->centralwidget && event->type() == QEvent::Resize)
+        fitBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showClock()
+{
+    m_statusParts[0]->setText(clockText(m_context.clock.now()));
+}
+
+void MainWindow::runCommand(int index)
+{
+    switch (index) {
+    case AddExpense:
+    case AddIncome:
+        m_context.tags.addRecord = index == AddExpense ? LedgerStore::expense : LedgerStore::income;
+        openModally(new AddRecordWindow(m_context, this));
+        break;
+    case EditExpenseItems:
+        openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Expense, this));
+        break;
+    case EditIncomeItems:
+        openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Income, this));
+        break;
+    case Query:
+        openModally(new QueryWindow(m_context, this));
+        break;
+    case Statistics:
+        openModally(new StatisticsWindow(m_context, this));
+        break;
+    case Restore:
+    case Backup:
+        // Backup and restore of the ledger come with their own module.
+        break;
+    case Settings:
+        openModally(new SettingsWindow(m_context, this));
+        break;
+    case LogOut:
+        logOut();
+        break;
+    case About:
+        openModally(new AboutWindow(this));
+        break;
+    case Exit:
+        exitProgram();
+        break;
+    default:
+        // Separators and anything unknown.
+        break;
+    }
+}
+
+void MainWindow::openModally(QDialog *window)
+{
+    // Each window deletes itself when closed.
+    window->exec();
+}
+
+bool MainWindow::confirmExit()
+{
+    const Dialogs::Answer answer = m_context.dialogs.message(
+        this, exitQuestion, Dialogs::Icon::Question, Dialogs::Buttons::OkCancel);
+    m_context.state.exitConfirmed = answer == Dialogs::Answer::Ok;
+    return m_context.state.exitConfirmed;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_leaving || confirmExit()) {
+        m_leaving = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::exitProgram()
+{
+    if (!confirmExit())
+        return;
+    m_leaving = true;
+    emit exitRequested();
+    close();
+}
+
+void MainWindow::logOut()
+{
+    const Dialogs::Answer answer = m_context.dialogs.message(
+        this, QStringLiteral("是否注销当前用户，换其他用户登陆？"), Dialogs::Icon::Question,
+        Dialogs::Buttons::OkCancel, QStringLiteral("注销用户"));
+    if (answer != Dialogs::Answer::Ok)
+        return;
+    m_context.database.closeAll();
+    m_leaving = true;
+    // The login window comes up before this one goes, so the program keeps a window.
+    emit logoutRequested();
+    close();
+}

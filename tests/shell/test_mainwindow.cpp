@@ -1,0 +1,533 @@
+#include "config.h"
+#include "files.h"
+#include "ledger/defaultitems.h"
+#include "ledger/ledgerstore.h"
+#include "shell/aboutwindow.h"
+#include "shell/application.h"
+#include "shell/clocktext.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "testhome.h"
+#include "uisetup.h"
+#include "users/loginwindow.h"
+#include "users/userstore.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString exitQuestion = u"是否退出程序！！"_s;
+const QString logoutQuestion = u"是否注销当前用户，换其他用户登陆？"_s;
+const QString password = u"pw"_s;
+
+// The program directory as a successful login leaves it: files prepared, every database
+// closed and the user named. The main window needs no record of the user in the store.
+void prepareLogin(TestHome &home, const QString &user)
+{
+    Startup::prepareFiles(home.context);
+    home.context.state.currentUserName = user;
+}
+
+void addUsers(TestHome &home, const QStringList &users)
+{
+    UserStore store(home.context);
+    QVERIFY(store.open());
+    for (const QString &name : users)
+        QVERIFY(store.add(name, password));
+    home.database.closeAll();
+}
+
+QLabel *statusPart(MainWindow *window, int part)
+{
+    return window->findChild<QLabel *>(u"状态条1_%1"_s.arg(part));
+}
+
+QAction *entry(MainWindow *window, const QString &container, int index)
+{
+    const QWidget *owner = container == u"menu"_s
+                               ? static_cast<QWidget *>(window->findChild<QMenu *>(u"菜单"_s))
+                               : window->findChild<QToolBar *>(u"工具条1"_s);
+    return owner->actions().value(index);
+}
+
+// Clicks the toolbar button or chooses the menu item with this index.
+void activate(MainWindow *window, const QString &from, int index)
+{
+    QAction *action = entry(window, from, index);
+    if (from == u"menu"_s) {
+        action->trigger();
+        return;
+    }
+    QWidget *button = window->findChild<QToolBar *>(u"工具条1"_s)->widgetForAction(action);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Logs in through the login window on screen and lets the splash hand over at once.
+void logInThroughWindow(Application &application, int userIndex)
+{
+    LoginWindow *login = application.loginWindow();
+    QVERIFY(login);
+    login->findChild<QComboBox *>(u"组合框_用户名"_s)->setCurrentIndex(userIndex);
+    login->findChild<QLineEdit *>(u"编辑框_密码"_s)->setText(password);
+    login->findChild<QPushButton *>(u"按钮_登陆"_s)->click();
+    QVERIFY(application.splashWindow());
+    application.splashWindow()->close();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void creationPreparesTheUsersFilesAndLedger()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        home.skin.calls.clear();
+        QPointer<MainWindow> window = new MainWindow(home.context);
+
+        const ProgramState &state = home.context.state;
+        QCOMPARE(state.expenseItemsPath, home.path(u"Database/甲_支出项目.txt"_s));
+        QCOMPARE(state.incomeItemsPath, home.path(u"Database/甲_收入项目.txt"_s));
+        QCOMPARE(state.ledgerPath, home.path(u"Database/甲.men"_s));
+        QCOMPARE(Files::readAll(state.expenseItemsPath), DefaultItems::expenseFile());
+        QCOMPARE(Files::readAll(state.incomeItemsPath), DefaultItems::incomeFile());
+
+        QVERIFY(window->ledgerOpened());
+        QVERIFY(home.database.isFileOpen(state.ledgerPath));
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+        QCOMPARE(home.database.recordCount(), 0);
+
+        QCOMPARE(window->windowTitle(), u"Ordanu 1.2"_s);
+        QCOMPARE(statusPart(window, 1)->text(), u"当前用户:甲"_s);
+        QVERIFY(statusPart(window, 0)->text().isEmpty()); // the clock shows after one tick
+        QVERIFY(!statusPart(window, 2)->text().isEmpty());
+        QCOMPARE(statusPart(window, 0)->width(), 200);
+        QCOMPARE(statusPart(window, 1)->width(), 200);
+        QVERIFY(!window->findChild<QLabel *>(u"图片框1"_s)->pixmap().isNull());
+
+        QCOMPARE(home.skin.calls.size(), 1);
+        QCOMPARE(home.skin.calls[0].function, u"SkinH_SetTitleMenuBar"_s);
+        QCOMPARE(home.skin.calls[0].arguments, (QVariantList{1, 22, 0, 0}));
+        delete window;
+    }
+
+    void existingListsAndLedgerAreKept()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        const QString folder = home.context.state.databaseDir;
+        const QByteArray expense = "a\r\nb";
+        const QByteArray income = "c";
+        QVERIFY(Files::writeAll(folder + u"甲_支出项目.txt"_s, expense));
+        QVERIFY(Files::writeAll(folder + u"甲_收入项目.txt"_s, income));
+        QVERIFY(LedgerStore::createFile(home.database, folder + u"甲.men"_s, u"甲"_s));
+        QVERIFY(home.database.open(folder + u"甲.men"_s, LedgerStore::alias,
+                                   LedgerStore::password(u"甲"_s)));
+        QVERIFY(
+            LedgerStore(home.database)
+                .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, u"无"_s}));
+        home.database.closeAll();
+
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        QCOMPARE(Files::readAll(folder + u"甲_支出项目.txt"_s), expense);
+        QCOMPARE(Files::readAll(folder + u"甲_收入项目.txt"_s), income);
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+        QCOMPARE(home.database.recordCount(), 1);
+        delete window;
+    }
+
+    void unreadableLedgerEndsTheProgram()
+    {
+        TestHome home;
+        prepareLogin(home, QString());
+        addUsers(home, {u"甲"_s});
+        const QString ledger = home.context.state.databaseDir + u"甲.men"_s;
+        QVERIFY(Files::writeAll(ledger, QByteArray(4096, 'x')));
+        TableDatabase probe;
+        QVERIFY(!probe.open(ledger, LedgerStore::alias, LedgerStore::password(u"甲"_s)));
+        QVERIFY(!probe.lastError().isEmpty());
+
+        // Through the program's flow: login, splash, then the error and no main window.
+        Application application(home.context);
+        QSignalSpy endRequested(&application, &Application::endRequested);
+        application.showLogin();
+        home.dialogs.expect(probe.lastError(), Dialogs::Icon::Error);
+        logInThroughWindow(application, 0);
+        QVERIFY(home.dialogs.done());
+        QVERIFY(!application.mainWindow());
+        QCOMPARE(endRequested.size(), 1);
+        QCOMPARE(endRequested[0][0].toInt(), 1);
+        QCOMPARE(Files::readAll(ledger), QByteArray(4096, 'x'));
+    }
+
+    void background_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QByteArray>("file"); // empty: no file
+        QTest::addColumn<QSize>("shown");     // empty: an empty picture box
+
+        QByteArray png;
+        {
+            QImage image(30, 20, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG"); // another format under the .jpg name
+        }
+        QTest::newRow("built-in") << 0 << png << QSize(678, 396);
+        QTest::newRow("custom picture") << 1 << png << QSize(30, 20);
+        QTest::newRow("custom, any non-zero value") << -3 << png << QSize(30, 20);
+        QTest::newRow("custom file missing") << 1 << QByteArray() << QSize();
+        QTest::newRow("custom file unreadable") << 1 << QByteArray("not a picture") << QSize();
+    }
+
+    void background()
+    {
+        QFETCH(int, choice);
+        QFETCH(QByteArray, file);
+        QFETCH(QSize, shown);
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QVERIFY(Config::write(home.context, Config::backgroundKey, choice));
+        if (!file.isEmpty())
+            QVERIFY(Files::writeAll(home.context.state.databaseDir + u"background.jpg"_s, file));
+
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        const QPixmap picture = window->findChild<QLabel *>(u"图片框1"_s)->pixmap();
+        QCOMPARE(picture.isNull(), !shown.isValid());
+        if (shown.isValid())
+            QCOMPARE(picture.size(), shown);
+        delete window;
+    }
+
+    void backgroundFollowsTheClientArea()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QWidget *client = window->centralWidget();
+        const QLabel *picture = window->findChild<QLabel *>(u"图片框1"_s);
+
+        for (const QSize size : {QSize(679, 479), QSize(900, 700), QSize(520, 320)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->size(), size);
+            QCOMPARE(picture->geometry(), QRect(0, 50, client->width(), client->height() - 50));
+        }
+        delete window;
+    }
+
+    void clockText_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("example") << QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9))
+                                 << u"2008-03-05 星期三 14:07:09"_s;
+        QTest::newRow("midnight, Sunday")
+            << QDateTime(QDate(2012, 1, 1), QTime(0, 0, 0)) << u"2012-01-01 星期日 00:00:00"_s;
+        QTest::newRow("Saturday, two-digit fields")
+            << QDateTime(QDate(2009, 10, 10), QTime(23, 59, 59)) << u"2009-10-10 星期六 23:59:59"_s;
+        QTest::newRow("leap day") << QDateTime(QDate(2024, 2, 29), QTime(9, 5, 1))
+                                  << u"2024-02-29 星期四 09:05:01"_s;
+        QTest::newRow("year without leading zeros")
+            << QDateTime(QDate(999, 12, 31), QTime(1, 2, 3)) << u"999-12-31 星期二 01:02:03"_s;
+    }
+
+    void clockText()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(::clockText(time), text);
+    }
+
+    void clockRunsInStatusBar()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        home.clock.time = QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9));
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        const auto *timer = window->findChild<QTimer *>(u"时钟1"_s);
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QTRY_COMPARE(statusPart(window, 0)->text(), u"2008-03-05 星期三 14:07:09"_s);
+        home.clock.time = home.clock.time.addSecs(61);
+        QTRY_COMPARE(statusPart(window, 0)->text(), u"2008-03-05 星期三 14:08:10"_s);
+        delete window;
+    }
+
+    void entriesOfToolbarAndMenu()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        // Caption, tool tip, menu item; empty for a separator.
+        const QStringList table[] = {
+            {u"支出"_s, u"添加支出"_s, u"支出登记"_s},
+            {u"收入"_s, u"添加收入"_s, u"收入登记"_s},
+            {},
+            {u"支项"_s, u"支出项目维护"_s, u"支出项目编辑"_s},
+            {u"收项"_s, u"收入项目维护"_s, u"收入项目编辑"_s},
+            {},
+            {u"查询"_s, u"查询收支"_s, u"收支查询"_s},
+            {u"统计"_s, u"统计收支"_s, u"收支统计"_s},
+            {},
+            {u"恢复"_s, u"恢复数据"_s, u"恢复备份"_s},
+            {u"备份"_s, u"备份数据"_s, u"备份数据"_s},
+            {},
+            {u"设置"_s, u"软件设置"_s, u"设置"_s},
+            {},
+            {u"注销"_s, u"注销登陆"_s, u"注销"_s},
+            {},
+            {u"关于"_s, u"关于软件"_s, u"关于"_s},
+            {u"退出"_s, u"退出软件"_s, u"退出"_s},
+        };
+        QCOMPARE(window->findChild<QToolBar *>(u"工具条1"_s)->actions().size(), 18);
+        QCOMPARE(window->findChild<QMenu *>(u"菜单"_s)->actions().size(), 18);
+        for (int index = 0; index < 18; ++index) {
+            const QAction *tool = entry(window, u"toolbar"_s, index);
+            const QAction *item = entry(window, u"menu"_s, index);
+            QCOMPARE(tool->isSeparator(), table[index].isEmpty());
+            QCOMPARE(item->isSeparator(), table[index].isEmpty());
+            if (table[index].isEmpty())
+                continue;
+            QCOMPARE(tool->text(), table[index][0]);
+            QCOMPARE(tool->toolTip(), table[index][1]);
+            QCOMPARE(item->text(), table[index][2]);
+            QVERIFY(!tool->icon().isNull());
+        }
+        delete window;
+    }
+
+    void separatorsAndUnknownIndexesDoNothing()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        window->show();
+        const int windows = QApplication::topLevelWidgets().size();
+
+        for (const int index : {2, 5, 8, 11, 13, 15, 18, -1, 100}) {
+            window->runCommand(index); // any message would fail the test
+            QVERIFY2(!QApplication::activeModalWidget(), qPrintable(QString::number(index)));
+            QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+            QVERIFY(window->isVisible());
+            QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+            QVERIFY(home.context.tags.addRecord.isEmpty());
+        }
+        QVERIFY(home.dialogs.shown().isEmpty());
+        delete window;
+    }
+
+    void commandsOpenTheirWindowsModally_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("title");
+        const struct
+        {
+            int index;
+            const char *className;
+            QString title;
+        } rows[] = {
+            {MainWindow::AddExpense, "AddRecordWindow", u"添加 支出记录"_s},
+            {MainWindow::AddIncome, "AddRecordWindow", u"添加 收入记录"_s},
+            {MainWindow::EditExpenseItems, "ItemEditorWindow", u"支出项目 编辑"_s},
+            {MainWindow::EditIncomeItems, "ItemEditorWindow", u"收入项目 编辑"_s},
+            {MainWindow::Query, "QueryWindow", u"收支查询"_s},
+            {MainWindow::Statistics, "StatisticsWindow", u"收支统计"_s},
+            {MainWindow::Settings, "SettingsWindow", u"设置"_s},
+            {MainWindow::About, "AboutWindow", u"关于.."_s},
+        };
+        for (const QString &from : {u"toolbar"_s, u"menu"_s}) {
+            for (const auto &row : rows) {
+                QTest::addRow("%s %d", qPrintable(from), row.index)
+                    << from << row.index << QString::fromLatin1(row.className) << row.title;
+            }
+        }
+    }
+
+    void commandsOpenTheirWindowsModally()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, index);
+        QFETCH(QString, className);
+        QFETCH(QString, title);
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        window->show();
+
+        QString openedClass;
+        QString openedTitle;
+        QWidget *openedParent = nullptr;
+        QPointer<QWidget> opened;
+        QTimer::singleShot(0, window, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            opened = QApplication::activeModalWidget();
+            openedClass = QString::fromLatin1(opened->metaObject()->className());
+            openedTitle = opened->windowTitle();
+            openedParent = opened->parentWidget();
+            opened->close();
+        });
+        activate(window, from, index);
+        QCOMPARE(openedClass, className);
+        QCOMPARE(openedTitle, title);
+        QCOMPARE(openedParent, window.data());
+        QTRY_VERIFY(!opened); // destroyed when closed
+        delete window;
+    }
+
+    void exitAsksOnce_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("ok");
+        for (const QString &from : {u"title bar"_s, u"toolbar"_s, u"menu"_s}) {
+            QTest::addRow("%s, Cancel", qPrintable(from)) << from << false;
+            QTest::addRow("%s, OK", qPrintable(from)) << from << true;
+        }
+    }
+
+    void exitAsksOnce()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, ok);
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        window->show();
+        QSignalSpy exitRequested(window.data(), &MainWindow::exitRequested);
+        home.context.state.exitConfirmed = !ok;
+
+        // Exactly one question: a second one would be unexpected and fail the test.
+        home.dialogs.expect(exitQuestion, Dialogs::Icon::Question,
+                            ok ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        if (from == u"title bar"_s)
+            window->close();
+        else
+            activate(window, from, MainWindow::Exit);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(home.context.state.exitConfirmed, ok);
+
+        if (ok) {
+            QVERIFY(!window->isVisible());
+            QCOMPARE(exitRequested.size(), from == u"title bar"_s ? 0 : 1);
+            QTRY_VERIFY(!window);
+        } else {
+            QVERIFY(window->isVisible());
+            QCOMPARE(exitRequested.size(), 0);
+            QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+            QVERIFY(home.database.isFileOpen(home.context.state.ledgerPath));
+            delete window;
+        }
+    }
+
+    void logoutCancelKeepsEverything()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        window->show();
+        QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
+
+        home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Cancel);
+        window->runCommand(MainWindow::LogOut);
+        QCOMPARE(home.dialogs.shown().last().title, u"注销用户"_s);
+        QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
+        QVERIFY(window->isVisible());
+        QCOMPARE(logoutRequested.size(), 0);
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+        QVERIFY(home.database.isFileOpen(home.context.state.ledgerPath));
+        delete window;
+    }
+
+    void logoutClosesDatabasesWithoutExitQuestion()
+    {
+        TestHome home;
+        prepareLogin(home, u"甲"_s);
+        QPointer<MainWindow> window = new MainWindow(home.context);
+        window->show();
+        QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
+
+        home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
+        window->runCommand(MainWindow::LogOut);
+        QCOMPARE(logoutRequested.size(), 1);
+        QVERIFY(!home.database.isFileOpen(home.context.state.ledgerPath));
+        QVERIFY(home.database.currentAlias().isEmpty());
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY(!window);
+        QCOMPARE(home.dialogs.shown().size(), 1);
+    }
+
+    void logoutAndLoginAsAnotherUser()
+    {
+        TestHome home;
+        prepareLogin(home, QString());
+        addUsers(home, {u"甲"_s, u"乙"_s});
+        Application application(home.context);
+        application.showLogin();
+        logInThroughWindow(application, 0);
+        QPointer<MainWindow> first = application.mainWindow();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/甲.men"_s));
+
+        home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
+        first->runCommand(MainWindow::LogOut);
+        QTRY_VERIFY(!first);
+        QVERIFY(application.loginWindow() && application.loginWindow()->isVisible());
+        // The login runs its start-up steps again, skin included.
+        QCOMPARE(home.skin.calls.last().function, u"SkinH_AttachRes"_s);
+
+        logInThroughWindow(application, 1);
+        MainWindow *second = application.mainWindow();
+        QVERIFY(second && second->isVisible());
+        const ProgramState &state = home.context.state;
+        QCOMPARE(state.currentUserName, u"乙"_s);
+        QCOMPARE(state.expenseItemsPath, home.path(u"Database/乙_支出项目.txt"_s));
+        QCOMPARE(state.incomeItemsPath, home.path(u"Database/乙_收入项目.txt"_s));
+        QCOMPARE(state.ledgerPath, home.path(u"Database/乙.men"_s));
+        QVERIFY(Files::fileExists(state.expenseItemsPath));
+        QVERIFY(home.database.isFileOpen(state.ledgerPath));
+        QVERIFY(!home.database.isFileOpen(home.path(u"Database/甲.men"_s)));
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+        QCOMPARE(statusPart(second, 1)->text(), u"当前用户:乙"_s);
+        QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 1);
+
+        QSignalSpy endRequested(&application, &Application::endRequested);
+        home.dialogs.expect(exitQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
+        second->runCommand(MainWindow::Exit);
+        QCOMPARE(endRequested.size(), 1);
+        QCOMPARE(endRequested[0][0].toInt(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpUserInterface(app);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_mainwindow.moc"
