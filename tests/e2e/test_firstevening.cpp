@@ -1,0 +1,149 @@
+// A household's first evening with the program, through real windows from the first start:
+// create a user, log in, record entries, log out, log in as someone else, exit.
+#include "ledger/ledgerstore.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "testhome.h"
+#include "uisetup.h"
+#include "users/loginwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T> T *control(QWidget *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qWarning("no control %s", qUtf8Printable(name));
+    return found;
+}
+
+// Runs `steps` inside the next modal window once it is open.
+void whenModalOpens(std::function<void(QWidget *)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        steps(QApplication::activeModalWidget());
+    });
+}
+
+void addUser(TestHome &home, LoginWindow *login, const QString &name, const QString &password)
+{
+    whenModalOpens([&](QWidget *window) {
+        control<QLineEdit>(window, u"编辑框_新_用户"_s)->setText(name);
+        control<QLineEdit>(window, u"编辑框_新_密1"_s)->setText(password);
+        control<QLineEdit>(window, u"编辑框_新_密2"_s)->setText(password);
+        home.dialogs.expect(u"用户名和密码创建成功！"_s, Dialogs::Icon::Information);
+        control<QPushButton>(window, u"按钮_确定"_s)->click();
+    });
+    control<QPushButton>(login, u"按钮_用户"_s)->click();
+}
+
+MainWindow *logIn(Application &application, const QString &name, const QString &password)
+{
+    LoginWindow *login = application.loginWindow();
+    auto *users = control<QComboBox>(login, u"组合框_用户名"_s);
+    users->setCurrentIndex(users->findText(name));
+    control<QLineEdit>(login, u"编辑框_密码"_s)->setText(password);
+    control<QPushButton>(login, u"按钮_登陆"_s)->click();
+    // The splash shows for its three seconds; closing it early hands over the same way.
+    if (application.splashWindow())
+        application.splashWindow()->close();
+    return application.mainWindow();
+}
+
+} // namespace
+
+class FirstEveningTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeProgram()
+    {
+        TestHome home;
+        Application application(home.context);
+        QSignalSpy ended(&application, &Application::endRequested);
+
+        home.dialogs.expect(u"没有用户，请添加用户！！"_s, Dialogs::Icon::Warning);
+        application.showLogin();
+        QVERIFY(application.loginWindow());
+        addUser(home, application.loginWindow(), u"小明"_s, u"ming"_s);
+        addUser(home, application.loginWindow(), u"小红"_s, u"hong"_s);
+
+        MainWindow *main = logIn(application, u"小明"_s, u"ming"_s);
+        QVERIFY(main);
+        QTRY_VERIFY(!application.loginWindow()); // deleted once events run
+
+        // Two expenses in a row, then an income, through the toolbar.
+        whenModalOpens([&](QWidget *window) {
+            QCOMPARE(window->windowTitle(), u"添加 支出记录"_s);
+            for (const auto &[item, amount] :
+                 {std::pair{u"早饭"_s, u"6.5"_s}, std::pair{u"午饭"_s, u"18"_s}}) {
+                control<QComboBox>(window, u"组合框_项目"_s)->setEditText(item);
+                control<QLineEdit>(window, u"编辑框_金额"_s)->setText(amount);
+                home.dialogs.expect(u"添加记录成功！"_s, Dialogs::Icon::None);
+                control<QPushButton>(window, u"按钮1"_s)->click();
+            }
+            window->close();
+        });
+        main->runCommand(MainWindow::AddExpense);
+        whenModalOpens([&](QWidget *window) {
+            control<QCheckBox>(window, u"选择框1"_s)->setChecked(false);
+            control<QComboBox>(window, u"组合框_项目"_s)->setEditText(u"工资"_s);
+            control<QLineEdit>(window, u"编辑框_金额"_s)->setText(u"5000"_s);
+            home.dialogs.expect(u"添加记录成功！"_s, Dialogs::Icon::None);
+            control<QPushButton>(window, u"按钮1"_s)->click();
+        });
+        main->runCommand(MainWindow::AddIncome);
+
+        LedgerStore ledger(home.database);
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+        QCOMPARE(home.database.recordCount(), 3);
+        QVERIFY(ledger.goTo(3));
+        const LedgerEntry income = ledger.readCurrent();
+        QCOMPARE(income.category, LedgerStore::income);
+        QCOMPARE(income.item, u"工资"_s);
+        QCOMPARE(income.amount, 5000.0);
+        QCOMPARE(income.remark, u"无"_s);
+
+        // Log out and in as the other user: an empty ledger of her own.
+        home.dialogs.expect(u"是否注销当前用户，换其他用户登陆？"_s, Dialogs::Icon::Question);
+        main->runCommand(MainWindow::LogOut);
+        QTRY_VERIFY(application.loginWindow());
+        QTRY_VERIFY(!application.mainWindow());
+        home.dialogs.expect(u"密码错误！！"_s, Dialogs::Icon::Error);
+        QVERIFY(!logIn(application, u"小红"_s, u"ming"_s));
+        main = logIn(application, u"小红"_s, u"hong"_s);
+        QVERIFY(main);
+        QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/小红.men"_s));
+        QCOMPARE(home.database.recordCount(), 0);
+
+        home.dialogs.expect(u"是否退出程序！！"_s, Dialogs::Icon::Question);
+        main->runCommand(MainWindow::Exit);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toInt(), 0);
+        QVERIFY(home.dialogs.done());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpUserInterface(app);
+    FirstEveningTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_firstevening.moc"
