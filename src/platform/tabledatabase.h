@@ -32,6 +32,12 @@ struct FieldDefinition
 // them is current and each has a current record, numbered from 1 in file order. Every
 // change is its own transaction, written through to disk before the call returns.
 // Operations report success or failure; lastError() then holds a Chinese text for the user.
+//
+// An empty password leaves the file unencrypted. Opening positions on record 1 (0 when the
+// file is empty); an append positions on the new record. A purge keeps the current record
+// number, clamped to the new count. Numbers read back as double, texts as QString.
+// A file is meant to be changed through one alias at a time; changes made through another
+// connection are noticed when records are next fetched or changed, and renumber the records.
 class TableDatabase
 {
 public:
@@ -72,14 +78,18 @@ public:
     // Moves forward from the current record (itself included) to the first record that
     // satisfies the condition. Returns whether one was found; otherwise the position is unchanged.
     bool find(const Condition &condition);
+    // Values in field order; a null QVariant gives the field's blank (empty text or 0).
     bool append(const QList<QVariant> &values);
+    // Appends many records in one transaction: all of them or, on failure, none.
+    bool appendRecords(const std::vector<QList<QVariant>> &records);
     bool appendBlank();
-    bool write(int position, const QVariant &value);
+    bool write(int position, const QVariant &value); // a null QVariant writes the blank
     // Values by field position; an invalid (null) QVariant leaves that field unchanged.
     bool modify(const QList<QVariant> &values);
     bool markDeleted();
     // Removes the records marked deleted; later records move down to fill the numbers.
     bool purge();
+    // Changes the key of an encrypted file; a plain file cannot be given one, nor a key removed.
     bool setPassword(const QString &password);
 
     // Record numbers, in file order, of the records whose indexed text field equals the text
@@ -93,10 +103,12 @@ public:
 
 private:
     struct Database;
+    class CachedRecord;
     Database *current() const;
     bool fail(const QString &message) const;
 
     std::map<QString, std::unique_ptr<Database>> m_databases;
     QString m_current;
+    Database *m_currentDatabase = nullptr; // the one under m_current
     mutable QString m_lastError;
 };

@@ -1,0 +1,505 @@
+#include "tabledatabase.h"
+#include "tabledatabase_sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Type = FieldDefinition::Type;
+
+// Most cases use an unencrypted file: the engine works the same, without the cost of deriving
+// a key at every open. The cases about passwords use this one; its quotes must survive the key.
+const QString password = u"pa'ss\"word"_s;
+const QList<FieldDefinition> smallFields = {{u"名称"_s, Type::Text, 10, true},
+                                            {u"类别"_s, Type::Text, 4, true},
+                                            {u"金额"_s, Type::Number, 0, false},
+                                            {u"备注"_s, Type::Text, 20, false}};
+
+// A fresh folder and an engine holding one database under the alias "t".
+struct Fixture
+{
+    QTemporaryDir dir;
+    TableDatabase database;
+    QString path = dir.filePath(u"t.db"_s);
+    QString key;
+
+    explicit Fixture(const QString &key = {}) : key(key) {}
+
+    bool createWith(const std::vector<QList<QVariant>> &records,
+                    const QList<FieldDefinition> &fields = smallFields)
+    {
+        return database.create(path, fields, key) && database.open(path, u"t"_s, key) &&
+               database.appendRecords(records);
+    }
+    bool reopen() { return database.open(path, u"t"_s, key); }
+    // Field 1 of every record, read record by record.
+    QStringList names()
+    {
+        QStringList result;
+        for (int number = 1; number <= database.recordCount(); ++number) {
+            if (!database.goTo(number))
+                return {u"goTo failed"_s};
+            result.append(database.read(1).toString());
+        }
+        return result;
+    }
+    QVariantList current()
+    {
+        QVariantList values;
+        for (int position = 1; position <= database.fieldCount(); ++position)
+            values.append(database.read(position));
+        return values;
+    }
+};
+
+std::vector<QList<QVariant>> named(const QStringList &names)
+{
+    std::vector<QList<QVariant>> records;
+    for (const QString &name : names)
+        records.push_back({name, u"支出"_s, 1.5, u"无"_s});
+    return records;
+}
+
+// The file opened with SQL alone, to look at it without the engine.
+class RawFile
+{
+public:
+    RawFile(const QString &path, const QString &key)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        const QByteArray bytes = key.toUtf8();
+        if (!bytes.isEmpty())
+            sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
+    }
+    ~RawFile() { sqlite3_close(m_db); }
+    // Column 3 of EXPLAIN QUERY PLAN is the plan's text.
+    QString plan(const QString &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray text = (u"EXPLAIN QUERY PLAN "_s + sql).toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errmsg(m_db));
+        QStringList lines;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            lines.append(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, 3))));
+        sqlite3_finalize(statement);
+        return lines.join(u'\n');
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// A ledger-like table: 日期 and 类别 indexed, a few records a day over about two years.
+const QList<FieldDefinition> ledgerFields = {{u"日期"_s, Type::Text, 20, true},
+                                             {u"类别"_s, Type::Text, 4, true},
+                                             {u"项目"_s, Type::Text, 10, false},
+                                             {u"金额"_s, Type::Number, 0, false}};
+
+std::vector<QList<QVariant>> generatedLedger(int count)
+{
+    static const QStringList weekdays = {u"星期日"_s, u"星期一"_s, u"星期二"_s, u"星期三"_s,
+                                         u"星期四"_s, u"星期五"_s, u"星期六"_s};
+    static const QStringList items = {u"早饭"_s, u"午饭"_s, u"晚饭"_s, u"交通"_s, u"工资"_s};
+    std::vector<QList<QVariant>> records;
+    QDate day(2020, 1, 1);
+    unsigned state = 12345;
+    const auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    while (int(records.size()) < count) {
+        const QString dayText = day.toString(u"yyyy-MM-dd "_s) + weekdays[day.dayOfWeek() % 7];
+        for (unsigned n = next(4); n > 0 && int(records.size()) < count; --n) {
+            const bool income = next(10) == 0;
+            records.push_back({dayText, income ? u"收入"_s : u"支出"_s, items[next(5)],
+                               double(next(10000)) / 100});
+        }
+        day = day.addDays(1);
+    }
+    return records;
+}
+
+} // namespace
+
+class TestTableDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void purgeRenumbers_data()
+    {
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<int>("currentBefore");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("middle") << QList<int>{3} << 3 << QStringList{u"A"_s, u"B"_s, u"D"_s, u"E"_s}
+                                << 3;
+        QTest::newRow("first and last, current clamped")
+            << QList<int>{1, 5} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3;
+        QTest::newRow("all") << QList<int>{1, 2, 3, 4, 5} << 2 << QStringList{} << 0;
+        QTest::newRow("none marked")
+            << QList<int>{} << 2 << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << 2;
+    }
+    void purgeRenumbers()
+    {
+        QFETCH(QList<int>, marked);
+        QFETCH(int, currentBefore);
+        QFETCH(QStringList, remaining);
+        QFETCH(int, currentAfter);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s})));
+        for (const int number : marked) {
+            QVERIFY(f.database.goTo(number));
+            QVERIFY(f.database.markDeleted());
+        }
+        QVERIFY(f.database.goTo(currentBefore));
+        QVERIFY(f.database.purge());
+        QCOMPARE(f.database.currentRecord(), currentAfter);
+        QCOMPARE(f.names(), remaining);
+        // Searches give the new numbers as well.
+        std::vector<int> all;
+        for (int number = 1; number <= int(remaining.size()); ++number)
+            all.push_back(number);
+        QCOMPARE(f.database.recordsMatching(u"类别"_s, u"支出"_s, false), all);
+        QVERIFY(f.database.append({u"F"_s, u"收入"_s, 2, u""_s}));
+        QCOMPARE(f.database.currentRecord(), int(remaining.size()) + 1);
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), remaining + QStringList{u"F"_s});
+    }
+
+    void modifyLeavesOmittedFields_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariantList>("expected");
+        const QVariant keep;
+        QTest::newRow("nothing given")
+            << QVariantList{} << QVariantList{u"甲"_s, u"支出"_s, 12.5, u"无"_s};
+        QTest::newRow("null keeps the field")
+            << QVariantList{keep, u"收入"_s} << QVariantList{u"甲"_s, u"收入"_s, 12.5, u"无"_s};
+        QTest::newRow("trailing fields omitted")
+            << QVariantList{u"乙"_s} << QVariantList{u"乙"_s, u"支出"_s, 12.5, u"无"_s};
+        QTest::newRow("whole number stored as double")
+            << QVariantList{keep, keep, 7} << QVariantList{u"甲"_s, u"支出"_s, 7.0, u"无"_s};
+        QTest::newRow("number from text") << QVariantList{keep, keep, u"-5.25"_s}
+                                          << QVariantList{u"甲"_s, u"支出"_s, -5.25, u"无"_s};
+        QTest::newRow("empty text is not omitted") << QVariantList{keep, keep, keep, u""_s}
+                                                   << QVariantList{u"甲"_s, u"支出"_s, 12.5, u""_s};
+        QTest::newRow("all four") << QVariantList{u"丙"_s, u"收入"_s, 0.1, u"备"_s}
+                                  << QVariantList{u"丙"_s, u"收入"_s, 0.1, u"备"_s};
+    }
+    void modifyLeavesOmittedFields()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, expected);
+        Fixture f;
+        QVERIFY(f.createWith({{u"前"_s, u"支出"_s, 1, u"无"_s},
+                              {u"甲"_s, u"支出"_s, 12.5, u"无"_s},
+                              {u"后"_s, u"支出"_s, 3, u"无"_s}}));
+        QVERIFY(f.database.goTo(2));
+        QVERIFY(f.database.modify(values));
+        QCOMPARE(f.current(), expected);
+        QCOMPARE(f.database.read(u"金额"_s).typeId(), QMetaType::Double);
+        QCOMPARE(f.database.read(u"名称"_s).typeId(), QMetaType::QString);
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), (QStringList{u"前"_s, expected[0].toString(), u"后"_s}));
+        QVERIFY(f.database.goTo(2));
+        QCOMPARE(f.current(), expected);
+    }
+
+    void appendBlankThenWrite()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        QVERIFY(f.database.appendBlank());
+        QCOMPARE(f.database.currentRecord(), 2);
+        QCOMPARE(f.current(), (QVariantList{u""_s, u""_s, 0.0, u""_s}));
+        QVERIFY(f.database.write(3, 4.5));
+        QVERIFY(f.database.write(1, u"B"_s));
+        QVERIFY(f.reopen());
+        QVERIFY(f.database.goTo(2));
+        QCOMPARE(f.current(), (QVariantList{u"B"_s, u""_s, 4.5, u""_s}));
+    }
+
+    void findMovesForwardFromCurrent_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("after");
+        QTest::newRow("current itself") << 1 << u"甲"_s << true << 1;
+        QTest::newRow("next one") << 2 << u"甲"_s << true << 3;
+        QTest::newRow("last one") << 4 << u"甲"_s << true << 5;
+        QTest::newRow("only behind") << 4 << u"乙"_s << false << 4;
+        QTest::newRow("nowhere") << 1 << u"丁"_s << false << 1;
+    }
+    void findMovesForwardFromCurrent()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, wanted);
+        QFETCH(bool, found);
+        QFETCH(int, after);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"甲"_s, u"乙"_s, u"甲"_s, u"丙"_s, u"甲"_s})));
+        QVERIFY(f.database.goTo(start));
+        QCOMPARE(f.database.find([&wanted](const TableDatabase::Record &record) {
+            return record.value(u"名称"_s).toString() == wanted;
+        }),
+                 found);
+        QCOMPARE(f.database.currentRecord(), after);
+    }
+
+    void refusedOpen_data()
+    {
+        QTest::addColumn<QString>("content"); // a database, or the text the file holds
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("error"); // %1: the file's path
+        const QString refused = u"密码错误或不是有效的数据库文件：%1"_s;
+        const QString encrypted = u"<encrypted>"_s;
+        QTest::newRow("wrong password") << encrypted << u"pa'ss"_s << refused;
+        QTest::newRow("no password") << encrypted << QString() << refused;
+        QTest::newRow("password on a plain file") << u"<plain>"_s << password << refused;
+        QTest::newRow("text file") << u"日期,金额\r\n"_s << password << refused;
+        QTest::newRow("text file, no password") << u"日期,金额\r\n"_s << QString() << refused;
+        QTest::newRow("empty file") << QString() << password << refused;
+        QTest::newRow("missing file") << u"<missing>"_s << password << u"找不到数据库文件：%1"_s;
+    }
+    void refusedOpen()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, key);
+        QFETCH(QString, error);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        const QString other = f.dir.filePath(u"other.db"_s);
+        if (content == u"<encrypted>"_s || content == u"<plain>"_s) {
+            const QString fileKey = content == u"<plain>"_s ? QString() : password;
+            QVERIFY(f.database.create(other, smallFields, fileKey));
+        } else if (content != u"<missing>"_s) {
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.toUtf8());
+        }
+        QVERIFY(!f.database.open(other, u"o"_s, key));
+        QCOMPARE(f.database.lastError(), error.arg(QDir::toNativeSeparators(other)));
+        QCOMPARE(f.database.currentAlias(), u"t"_s);
+        QVERIFY(!f.database.makeCurrent(u"o"_s));
+        QVERIFY(!f.database.isFileOpen(other));
+    }
+
+    void tooLongTextRefused_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("exactly 20") << QString(20, u'备') << true;
+        QTest::newRow("21") << QString(21, u'备') << false;
+        QTest::newRow("pairs count once") << QString(10, u'备') + u"𠀀"_s.repeated(10) << true;
+        QTest::newRow("pairs, one too many") << u"𠀀"_s.repeated(21) << false;
+    }
+    void tooLongTextRefused()
+    {
+        QFETCH(QString, remark);
+        QFETCH(bool, fits);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        const QString tooLong = u"字段“备注”的内容超过 20 个字符"_s;
+
+        QCOMPARE(f.database.append({u"B"_s, u"支出"_s, 1, remark}), fits);
+        QCOMPARE(f.database.recordCount(), fits ? 2 : 1);
+        // Many records at once go in whole or not at all.
+        QCOMPARE(f.database.appendRecords(
+                     {{u"C"_s, u"支出"_s, 1, u"无"_s}, {u"D"_s, u"支出"_s, 1, remark}}),
+                 fits);
+        QCOMPARE(f.database.recordCount(), fits ? 4 : 1);
+        QVERIFY(f.database.goTo(1));
+        QCOMPARE(f.database.write(4, remark), fits);
+        QCOMPARE(f.database.modify({u"C"_s, QVariant(), QVariant(), remark}), fits);
+        if (!fits)
+            QCOMPARE(f.database.lastError(), tooLong);
+
+        QVERIFY(f.reopen());
+        QCOMPARE(f.database.recordCount(), fits ? 4 : 1);
+        QCOMPARE(f.current(),
+                 (QVariantList{fits ? u"C"_s : u"A"_s, u"支出"_s, 1.5, fits ? remark : u"无"_s}));
+    }
+
+    void setPasswordThenReopen()
+    {
+        Fixture f(password);
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s})));
+        const QString newPassword = u"新'密\"码"_s;
+        QVERIFY(f.database.setPassword(newPassword));
+        QVERIFY(f.database.append({u"C"_s, u"支出"_s, 1, u""_s}));
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(!f.database.open(f.path, u"t"_s, password));
+        QVERIFY(f.database.open(f.path, u"t"_s, newPassword));
+        QCOMPARE(f.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    }
+
+    void aliasesAndErrors()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s})));
+        const QString second = f.dir.filePath(u"second.db"_s);
+        QVERIFY(f.database.create(second, smallFields, QString()));
+        QVERIFY(f.database.open(second, u"s"_s, QString()));
+        QCOMPARE(f.database.recordCount(), 0);
+        QCOMPARE(f.database.currentRecord(), 0);
+        // The same file spelled another way.
+        QVERIFY(f.database.isFileOpen(f.dir.path() + u"/./t.db"_s));
+        // An alias in use is closed before it is opened again.
+        QVERIFY(f.database.open(f.path, u"s"_s, f.key));
+        QVERIFY(!f.database.isFileOpen(second));
+        QCOMPARE(f.database.recordCount(), 2);
+        QCOMPARE(f.database.currentRecord(), 1);
+
+        struct Case
+        {
+            std::function<bool()> operation;
+            QString error;
+        };
+        TableDatabase &db = f.database;
+        const std::vector<Case> cases = {
+            {[&] { return db.goTo(3); }, u"记录号 3 超出范围（共 2 条记录）"_s},
+            {[&] { return db.goTo(0); }, u"记录号 0 超出范围（共 2 条记录）"_s},
+            {[&] { return db.read(u"无此字段"_s).isValid(); }, u"没有名为“无此字段”的字段"_s},
+            {[&] { return db.write(5, 1); }, u"字段序号 5 超出范围（共 4 个字段）"_s},
+            {[&] { return db.append({u"X"_s}); }, u"记录需要 4 个值，给出了 1 个"_s},
+            {[&] {
+                 return db.modify({{}, {}, u"十二"_s});
+             },
+             u"字段“金额”的值“十二”不是数字"_s},
+            {[&] { return !db.recordsMatching(u"金额"_s, u"1"_s, false).empty(); },
+             u"字段“金额”不是文本字段，不能按文本查找"_s},
+            {[&] { return db.makeCurrent(u"x"_s); }, u"没有别名为 x 的数据库"_s},
+            {[&] { return db.close(u"s"_s) && db.goToFirst(); }, u"没有当前数据库"_s},
+            {[&] { return db.makeCurrent(u"t"_s) && db.setPassword(u""_s); }, u"密码不能为空"_s},
+        };
+        for (const Case &c : cases) {
+            QVERIFY2(!c.operation(), qPrintable(c.error));
+            QCOMPARE(db.lastError(), c.error);
+        }
+        QCOMPARE(db.currentAlias(), u"t"_s);
+        QVERIFY(db.close(u"t"_s));
+        QCOMPARE(db.currentAlias(), QString());
+        QCOMPARE(db.currentRecord(), 0);
+    }
+
+    void createReplacesAnOpenFile()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s})));
+        QVERIFY(f.database.create(f.path, {{u"只有"_s, Type::Number, 0, false}}, f.key));
+        QVERIFY(!f.database.isFileOpen(f.path));
+        QCOMPARE(f.database.currentAlias(), QString());
+        QVERIFY(f.reopen());
+        QCOMPARE(f.database.recordCount(), 0);
+        QCOMPARE(f.database.fieldCount(), 1);
+        QCOMPARE(f.database.fieldName(1), u"只有"_s);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"t.db"_s});
+    }
+
+    // Two aliases on one file: a change through one is seen through the other.
+    void changeThroughAnotherAliasIsSeen()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s, u"C"_s})));
+        QVERIFY(f.database.open(f.path, u"u"_s, f.key));
+        QVERIFY(f.database.goTo(2));
+        QVERIFY(f.database.markDeleted());
+        QVERIFY(f.database.purge());
+        QVERIFY(f.database.append({u"D"_s, u"支出"_s, 1, u""_s}));
+        QVERIFY(f.database.makeCurrent(u"t"_s));
+        QCOMPARE(f.database.recordsMatching(u"名称"_s, u"D"_s, false), std::vector<int>{3});
+        QVERIFY(f.database.goToFirst());
+        QCOMPARE(f.names(), (QStringList{u"A"_s, u"C"_s, u"D"_s}));
+    }
+
+    void recordsMatchingEqualsScan_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("prefix");
+        QTest::addColumn<QString>("category"); // empty: no second field
+        QTest::newRow("day") << u"日期"_s << u"2020-03-02 星期一"_s << false << QString();
+        QTest::newRow("day, expense") << u"日期"_s << u"2020-03-02 星期一"_s << false << u"支出"_s;
+        QTest::newRow("day, income") << u"日期"_s << u"2021-06-15 星期二"_s << false << u"收入"_s;
+        QTest::newRow("absent day") << u"日期"_s << u"2019-01-01 星期二"_s << false << QString();
+        QTest::newRow("day text as prefix")
+            << u"日期"_s << u"2020-03-02 星期一"_s << true << QString();
+        QTest::newRow("prefix ending in a CJK character")
+            << u"日期"_s << u"2020-03-02 星"_s << true << u"支出"_s;
+        QTest::newRow("month, expense") << u"日期"_s << u"2020-03"_s << true << u"支出"_s;
+        QTest::newRow("year, income") << u"日期"_s << u"2021"_s << true << u"收入"_s;
+        QTest::newRow("empty prefix") << u"日期"_s << QString() << true << u"收入"_s;
+        QTest::newRow("category alone") << u"类别"_s << u"收入"_s << false << QString();
+        QTest::newRow("field without index") << u"项目"_s << u"午饭"_s << false << u"收入"_s;
+    }
+    void recordsMatchingEqualsScan()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, prefix);
+        QFETCH(QString, category);
+        TableDatabase &db = m_ledger.database;
+
+        // The record-by-record scan the windows would otherwise run.
+        std::vector<int> scanned;
+        QVERIFY(db.goToFirst());
+        const auto matches = [&](const TableDatabase::Record &record) {
+            const QString value = record.value(field).toString();
+            return (prefix ? value.startsWith(text) : value == text) &&
+                   (category.isEmpty() || record.value(u"类别"_s).toString() == category);
+        };
+        while (db.find(matches)) {
+            scanned.push_back(db.currentRecord());
+            if (db.currentRecord() == db.recordCount() || !db.goTo(db.currentRecord() + 1))
+                break;
+        }
+        const std::vector<int> found = db.recordsMatching(
+            field, text, prefix, category.isEmpty() ? QString() : u"类别"_s, category);
+        QCOMPARE(found, scanned);
+        QVERIFY(text.isEmpty() || text.startsWith(u"2019"_s) || !found.empty());
+    }
+
+    void recordsMatchingSearchesTheIndex_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("prefix");
+        QTest::addColumn<int>("second");
+        QTest::newRow("day") << 1 << false << 0;
+        QTest::newRow("day, category") << 1 << false << 2;
+        QTest::newRow("month, category") << 1 << true << 2;
+        QTest::newRow("category") << 2 << false << 0;
+    }
+    void recordsMatchingSearchesTheIndex()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, prefix);
+        QFETCH(int, second);
+        RawFile file(m_ledger.path, m_ledger.key);
+        const QString plan =
+            file.plan(TableDatabaseSql::matchingQuery(position, true, prefix, second));
+        QVERIFY2(plan.startsWith(u"SEARCH TABLE records USING COVERING INDEX "_s +
+                                 TableDatabaseSql::indexName(position)),
+                 qPrintable(plan));
+        QVERIFY2(!plan.contains(u"\n"_s), qPrintable(plan)); // no sorting step
+    }
+
+    void initTestCase() { QVERIFY(m_ledger.createWith(generatedLedger(3000), ledgerFields)); }
+
+private:
+    Fixture m_ledger;
+};
+
+QTEST_GUILESS_MAIN(TestTableDatabase)
+#include "test_tabledatabase.moc"
