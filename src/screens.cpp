@@ -1,5 +1,6 @@
 // Renders every window of the program to PNG files, for looking at them without a display:
-//   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER
+//   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER [plain]
+// "plain" renders them without the built-in skin, as a user who turned it off sees them.
 #include "appcontext.h"
 #include "appearance/qtskinlayer.h"
 #include "appearance/settingswindow.h"
@@ -9,6 +10,7 @@
 #include "dialogs.h"
 #include "files.h"
 #include "ledger/addrecordwindow.h"
+#include "ledger/daytext.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/modifyrecordwindow.h"
@@ -27,6 +29,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -62,6 +66,15 @@ bool grab(QWidget *window, const QString &path)
     return saved;
 }
 
+// Puts a sample password into every password box, so the renders show the mask character.
+void fillPasswords(QWidget *window)
+{
+    for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+        if (box->echoMode() == QLineEdit::Password)
+            box->setText(u"1234"_s);
+    }
+}
+
 bool render(QWidget *window, const QString &path)
 {
     const bool saved = grab(window, path);
@@ -77,7 +90,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     setUpUserInterface(application);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ordanu-screens OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: ordanu-screens OUTPUT_FOLDER [plain]\n");
         return 2;
     }
     const QString output = Files::withTrailingSeparator(QString::fromLocal8Bit(argv[1]));
@@ -94,7 +107,8 @@ int main(int argc, char *argv[])
                        {},       {}};
 
     Startup::prepareFiles(context);
-    Skin::apply(context, 0, 180, true, nullptr);
+    const bool plain = argc > 2 && QString::fromLocal8Bit(argv[2]) == u"plain"_s;
+    Skin::apply(context, plain ? 1 : 0, 180, true, nullptr);
     const QString user = QStringLiteral("小明");
     UserStore store(context);
     if (!store.open() || !store.add(user, QStringLiteral("1234"))) {
@@ -105,8 +119,17 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     auto *login = new LoginWindow(context);
-    ok &= render(new UserManagementWindow(context, login, login),
-                 output + u"02-usermanagement.png"_s);
+    auto *users = new UserManagementWindow(context, login, login);
+    fillPasswords(users);
+    fillPasswords(login);
+    auto *pages = users->findChild<QTabWidget *>(QStringLiteral("选择夹1"));
+    for (int page = 1; pages && page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        ok &= grab(users, output + u"02-usermanagement-%1.png"_s.arg(page + 1));
+    }
+    if (pages)
+        pages->setCurrentIndex(0);
+    ok &= render(users, output + u"02-usermanagement.png"_s);
     ok &= render(login, output + u"01-login.png"_s);
 
     database.closeAll();
@@ -119,11 +142,34 @@ int main(int argc, char *argv[])
     ok &= render(new ItemEditorWindow(context, ItemEditorWindow::Kind::Income, main),
                  output + u"05-incomeitems.png"_s);
     ok &= render(new ModifyRecordWindow(context, main), output + u"06-modifyrecord.png"_s);
-    ok &= render(new SettingsWindow(context, main), output + u"07-settings.png"_s);
+    auto *settings = new SettingsWindow(context, main);
+    fillPasswords(settings);
+    ok &= render(settings, output + u"07-settings.png"_s);
     context.tags.addRecord = LedgerStore::expense;
     ok &= render(new AddRecordWindow(context, main), output + u"08-addrecord.png"_s);
-    ok &= render(new QueryWindow(context, main), output + u"09-query.png"_s);
-    ok &= render(new StatisticsWindow(context, main), output + u"10-statistics.png"_s);
+    // A few records, so the result lists show rows.
+    LedgerStore ledger(database);
+    const QDateTime today = clock.now();
+    for (int day = 0; day < 6; ++day) {
+        const bool earning = day % 3 == 2;
+        const LedgerEntry entry{DayText::fromDate(today.addDays(-day * 20)),
+                                earning ? LedgerStore::income : LedgerStore::expense,
+                                earning ? u"工资"_s : u"午饭"_s, earning ? 5200.0 : 18.5 + day,
+                                day == 0 ? u"和同事一起"_s : QString()};
+        if (!ledger.append(entry))
+            std::fprintf(stderr, "cannot add a sample record: %s\n",
+                         qUtf8Printable(ledger.lastError()));
+    }
+    auto *query = new QueryWindow(context, main);
+    ok &= grab(query, output + u"09-query.png"_s);
+    if (auto *run = query->findChild<QPushButton *>(u"按钮_查询"_s))
+        run->click();
+    ok &= render(query, output + u"09-query-results.png"_s);
+    auto *statistics = new StatisticsWindow(context, main);
+    ok &= grab(statistics, output + u"10-statistics.png"_s);
+    if (auto *run = statistics->findChild<QPushButton *>(u"按钮_统计"_s))
+        run->click();
+    ok &= render(statistics, output + u"10-statistics-results.png"_s);
     ok &= render(new SplashWindow, output + u"11-splash.png"_s);
     ok &= render(new AboutWindow(main), output + u"12-about.png"_s);
     delete main;

@@ -56,11 +56,11 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *pare
     const QList<QAction *> buttons = toolbar->actions();
     for (int index = 0; index < buttons.size(); ++index) {
         // An action's tooltip falls back to its text; these buttons show none. Narrow
-        // buttons let all eleven fit the window's width.
+        // buttons let all eleven fit the window's width, also where the toolbar starts at 8.
         if (QWidget *button = toolbar->widgetForAction(buttons[index])) {
             button->setToolTip({});
             if (!buttons[index]->isSeparator())
-                button->setFixedWidth(32);
+                button->setFixedWidth(30);
         }
         connect(buttons[index], &QAction::triggered, this,
                 [this, index] { runToolbarButton(index); });
@@ -77,6 +77,9 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *pare
     connect(m_ui->按钮2, &QPushButton::clicked, this, &ItemEditorWindow::close);
 
     loadItemsIntoEditor(m_context, m_list, itemsPath(), this);
+    // The list takes the focus when the window opens; without this it would make the first
+    // row current, which looks chosen although nothing is selected.
+    m_ui->超级列表框1->setCurrentIndex({});
 }
 
 ItemEditorWindow::~ItemEditorWindow()

@@ -203,6 +203,10 @@ void applyColumnWidths(QTableView *view, const ReportListModel &model)
     view->setWordWrap(false);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Compact rows, the same in every list: one line of text and a little air.
+    const int rowHeight = view->fontMetrics().height() + 6;
+    view->verticalHeader()->setMinimumSectionSize(rowHeight);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setHighlightSections(false);
 }
