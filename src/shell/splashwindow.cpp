@@ -14,6 +14,9 @@ SplashWindow::SplashWindow(QWidget *parent)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(431, 299);
+    // Qt does not count splash screens as windows that keep the program running; between the
+    // login window closing and the main window opening, the splash is the only window.
+    setAttribute(Qt::WA_QuitOnClose, true);
     // The labels float over the picture.
     setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
     m_ui->图片框1->setPixmap(Pictures::splash(size()));

@@ -59,9 +59,10 @@ MainWindow *logIn(Application &application, const QString &name, const QString &
     users->setCurrentIndex(users->findText(name));
     control<QLineEdit>(login, u"编辑框_密码"_s)->setText(password);
     control<QPushButton>(login, u"按钮_登陆"_s)->click();
-    // The splash shows for its three seconds; closing it early hands over the same way.
-    if (application.splashWindow())
-        application.splashWindow()->close();
+    if (!application.splashWindow() || !QTest::qWaitFor([&] { return !application.loginWindow(); }))
+        return nullptr;
+    // Closing the splash early hands over the same way as its timer.
+    application.splashWindow()->close();
     return application.mainWindow();
 }
 
@@ -85,7 +86,6 @@ private slots:
 
         MainWindow *main = logIn(application, u"小明"_s, u"ming"_s);
         QVERIFY(main);
-        QTRY_VERIFY(!application.loginWindow()); // deleted once events run
 
         // Two expenses in a row, then an income, through the toolbar.
         whenModalOpens([&](QWidget *window) {
@@ -135,6 +135,29 @@ private slots:
         main->runCommand(MainWindow::Exit);
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toInt(), 0);
+        QVERIFY(home.dialogs.done());
+    }
+
+    // Between the login window closing and the main window opening, the splash is the only
+    // window; the running program must not take that for its end.
+    void splashKeepsTheProgramRunning()
+    {
+        TestHome home;
+        Application application(home.context);
+        home.dialogs.expect(u"没有用户，请添加用户！！"_s, Dialogs::Icon::Warning);
+        application.showLogin();
+        addUser(home, application.loginWindow(), u"小明"_s, u"ming"_s);
+
+        bool mainWindowShown = false;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(logIn(application, u"小明"_s, u"ming"_s));
+            QTimer::singleShot(0, [&] {
+                mainWindowShown = application.mainWindow() && application.mainWindow()->isVisible();
+                QCoreApplication::exit(0);
+            });
+        });
+        QCoreApplication::exec();
+        QVERIFY(mainWindowShown);
         QVERIFY(home.dialogs.done());
     }
 };
