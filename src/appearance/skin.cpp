@@ -24,6 +24,10 @@ QLineEdit, QComboBox, QDateEdit, QDateTimeEdit, QPlainTextEdit, QTextEdit {
     border-radius: 2px;
     background-color: palette(base);
 }
+QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QPlainTextEdit:disabled {
+    background-color: palette(window);
+    color: palette(mid);
+}
 QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QPlainTextEdit:focus {
     border-color: palette(highlight);
 }
