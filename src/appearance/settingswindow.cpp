@@ -11,13 +11,6 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(316 - frameWidth, 274 - frameHeight);
-    // The boxes' style sheets ask for "*" as mask, but a line edit reads its mask only on a
-    // style change, and under the skin's style sheet none comes after setupUi: restyle them.
-    for (QLineEdit *box :
-         {m_ui->编辑框_修_旧密码, m_ui->编辑框_修_新密码1, m_ui->编辑框_修_新密码2}) {
-        box->ensurePolished();
-        box->setStyleSheet(box->styleSheet());
-    }
 
     m_ui->选择框_用户->setText(m_ui->选择框_用户->text() + m_context.state.currentUserName);
 

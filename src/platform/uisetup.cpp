@@ -4,11 +4,31 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QTranslator>
+
+namespace {
+
+// Password boxes show one '*' per character, whatever the platform's own mask is; a style
+// hint holds under any style sheet the skin sets later.
+class ProgramStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 void setUpUserInterface(QApplication &application)
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QApplication::setStyle(new ProgramStyle);
 
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);

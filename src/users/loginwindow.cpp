@@ -18,10 +18,6 @@ LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(298 - frameWidth, 188 - frameHeight);
     setWindowTitle(QStringLiteral("Ordanu 1.2 登陆"));
-    // The box's style sheet asks for "*" as mask, but a line edit reads its mask only on a
-    // style change, and under the skin's style sheet none comes after setupUi: restyle it.
-    m_ui->编辑框_密码->ensurePolished();
-    m_ui->编辑框_密码->setStyleSheet(m_ui->编辑框_密码->styleSheet());
 
     connect(m_ui->组合框_用户名, &QComboBox::currentIndexChanged, m_ui->编辑框_密码,
             &QLineEdit::clear);

@@ -1,0 +1,62 @@
+// Password boxes keep showing '*' for each character under the program's own skin, which
+// replaces the platform's look with a style sheet.
+#include "appearance/qtskinlayer.h"
+#include "appearance/settingswindow.h"
+#include "appearance/skin.h"
+#include "shell/startup.h"
+#include "testhome.h"
+#include "uisetup.h"
+#include "users/loginwindow.h"
+#include "users/userstore.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class SkinnedPasswordsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void passwordsShowStars()
+    {
+        TestHome home;
+        QtSkinLayer skin;
+        Startup::prepareFiles(home.context);
+        UserStore store(home.context);
+        QVERIFY(store.open());
+        QVERIFY(store.add(u"小明"_s, u"1"_s));
+        const QByteArray resource = Skin::builtInResource();
+        skin.attachRes(resource, resource.size(), {}, 0, 0, 0);
+
+        auto *login = new LoginWindow(home.context);
+        home.context.state.currentUserName = u"小明"_s;
+        auto *settings = new SettingsWindow(home.context);
+        const QList<QLineEdit *> boxes = {
+            login->findChild<QLineEdit *>(u"编辑框_密码"_s),
+            settings->findChild<QLineEdit *>(u"编辑框_修_旧密码"_s),
+            settings->findChild<QLineEdit *>(u"编辑框_修_新密码1"_s),
+            settings->findChild<QLineEdit *>(u"编辑框_修_新密码2"_s),
+        };
+        login->show();
+        settings->show();
+        for (QLineEdit *box : boxes) {
+            QVERIFY(box);
+            box->setText(u"1234"_s);
+            QCOMPARE(box->displayText(), u"****"_s);
+        }
+        login->close();
+        settings->close();
+        skin.attachRes({}, 0, {}, 0, 0, 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpUserInterface(app);
+    SkinnedPasswordsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_skinnedpasswords.moc"
