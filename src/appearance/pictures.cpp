@@ -97,6 +97,20 @@ void page(QPainter &painter, const QColor &bullets)
     }
 }
 
+// Sets up the painter for smooth drawing and fills the area with a gradient running from
+// its top left corner to `end`.
+void fillGradient(QPainter &painter, const QRect &area, const QPointF &end,
+                  const QGradientStops &stops)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(QPointF(0, 0), end);
+    gradient.setStops(stops);
+    painter.fillRect(area, gradient);
+}
+
+// The dark teal of the splash window and the about window's strip.
+const QGradientStops deepSea = {{0, QColor(0x1d, 0x6b, 0x74)}, {1, QColor(0x12, 0x2b, 0x4a)}};
+
 const QColor red(0xd6, 0x45, 0x3d);
 const QColor green(0x2e, 0x9e, 0x5b);
 const QColor blue(0x2f, 0x7c, 0xc8);
@@ -108,12 +122,10 @@ QPixmap background(const QSize &size)
 {
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(0xf3, 0xf8, 0xf6));
-    sky.setColorAt(0.6, QColor(0xdc, 0xec, 0xf2));
-    sky.setColorAt(1, QColor(0xc4, 0xdc, 0xea));
-    painter.fillRect(pixmap.rect(), sky);
+    fillGradient(painter, pixmap.rect(), QPointF(size.width(), size.height()),
+                 {{0, QColor(0xf3, 0xf8, 0xf6)},
+                  {0.6, QColor(0xdc, 0xec, 0xf2)},
+                  {1, QColor(0xc4, 0xdc, 0xea)}});
 
     // Soft rings suggesting coins, kept faint so the window stays calm.
     painter.setPen(Qt::NoPen);
@@ -164,11 +176,7 @@ QPixmap splash(const QSize &size)
 {
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient deep(0, 0, size.width(), size.height());
-    deep.setColorAt(0, QColor(0x1d, 0x6b, 0x74));
-    deep.setColorAt(1, QColor(0x12, 0x2b, 0x4a));
-    painter.fillRect(pixmap.rect(), deep);
+    fillGradient(painter, pixmap.rect(), QPointF(size.width(), size.height()), deepSea);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 18));
@@ -193,11 +201,7 @@ QPixmap aboutStrip(const QSize &size)
 {
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient deep(0, 0, 0, size.height());
-    deep.setColorAt(0, QColor(0x1d, 0x6b, 0x74));
-    deep.setColorAt(1, QColor(0x12, 0x2b, 0x4a));
-    painter.fillRect(pixmap.rect(), deep);
+    fillGradient(painter, pixmap.rect(), QPointF(0, size.height()), deepSea);
     const int iconSize = size.width() - 24;
     drawBook(painter, QRectF(12, 14, iconSize, iconSize));
 

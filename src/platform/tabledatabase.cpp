@@ -520,6 +520,28 @@ TableDatabase::Database *TableDatabase::current() const
     return m_currentDatabase;
 }
 
+TableDatabase::Database *TableDatabase::currentOrFail() const
+{
+    if (m_currentDatabase == nullptr)
+        fail(u"没有当前数据库"_s);
+    return m_currentDatabase;
+}
+
+bool TableDatabase::refresh(Database &database, bool needRecord) const
+{
+    if (const QString error = database.refreshIfChanged(); !error.isEmpty())
+        return fail(error);
+    if (needRecord && database.current == 0)
+        return fail(u"没有当前记录"_s);
+    return true;
+}
+
+TableDatabase::Database *TableDatabase::refreshedCurrent(bool needRecord) const
+{
+    Database *database = currentOrFail();
+    return database != nullptr && refresh(*database, needRecord) ? database : nullptr;
+}
+
 bool TableDatabase::create(const QString &path, const QList<FieldDefinition> &fields,
                            const QString &password)
 {
@@ -681,31 +703,25 @@ QString TableDatabase::currentAlias() const
 
 int TableDatabase::recordCount() const
 {
-    const Database *database = current();
-    if (database == nullptr) {
-        fail(u"没有当前数据库"_s);
+    const Database *database = currentOrFail();
+    if (database == nullptr)
         return 0;
-    }
     return database->recordCount();
 }
 
 int TableDatabase::fieldCount() const
 {
-    const Database *database = current();
-    if (database == nullptr) {
-        fail(u"没有当前数据库"_s);
+    const Database *database = currentOrFail();
+    if (database == nullptr)
         return 0;
-    }
     return database->fieldCount();
 }
 
 QString TableDatabase::fieldName(int position) const
 {
-    const Database *database = current();
-    if (database == nullptr) {
-        fail(u"没有当前数据库"_s);
+    const Database *database = currentOrFail();
+    if (database == nullptr)
         return {};
-    }
     if (position < 1 || position > database->fieldCount()) {
         fail(u"字段序号 %1 超出范围（共 %2 个字段）"_s.arg(position).arg(database->fieldCount()));
         return {};
@@ -721,11 +737,9 @@ int TableDatabase::currentRecord() const
 
 bool TableDatabase::goToFirst()
 {
-    Database *database = current();
+    Database *database = refreshedCurrent(false);
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
-    if (const QString error = database->refreshIfChanged(); !error.isEmpty())
-        return fail(error);
+        return false;
     if (database->recordCount() == 0)
         return fail(u"数据库中没有记录"_s);
     return goTo(1);
@@ -733,9 +747,9 @@ bool TableDatabase::goToFirst()
 
 bool TableDatabase::goTo(int recordNumber)
 {
-    Database *database = current();
+    Database *database = currentOrFail();
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
+        return false;
     if (recordNumber < 1 || recordNumber > database->recordCount())
         return fail(
             u"记录号 %1 超出范围（共 %2 条记录）"_s.arg(recordNumber).arg(database->recordCount()));
@@ -747,11 +761,9 @@ bool TableDatabase::goTo(int recordNumber)
 
 QVariant TableDatabase::read(const QString &field) const
 {
-    const Database *database = current();
-    if (database == nullptr) {
-        fail(u"没有当前数据库"_s);
+    const Database *database = currentOrFail();
+    if (database == nullptr)
         return {};
-    }
     const int position = database->positionOf(field);
     if (position == 0) {
         fail(u"没有名为“%1”的字段"_s.arg(field));
@@ -762,11 +774,9 @@ QVariant TableDatabase::read(const QString &field) const
 
 QVariant TableDatabase::read(int position) const
 {
-    Database *database = current();
-    if (database == nullptr) {
-        fail(u"没有当前数据库"_s);
+    Database *database = currentOrFail();
+    if (database == nullptr)
         return {};
-    }
     if (position < 1 || position > database->fieldCount()) {
         fail(u"字段序号 %1 超出范围（共 %2 个字段）"_s.arg(position).arg(database->fieldCount()));
         return {};
@@ -785,11 +795,9 @@ QVariant TableDatabase::read(int position) const
 
 bool TableDatabase::find(const Condition &condition)
 {
-    Database *database = current();
+    Database *database = refreshedCurrent(false);
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
-    if (const QString error = database->refreshIfChanged(); !error.isEmpty())
-        return fail(error);
+        return false;
     const int start = std::max(database->current, 1);
     const int saved = database->current;
     for (int number = start; number <= database->recordCount(); ++number) {
@@ -814,13 +822,13 @@ bool TableDatabase::append(const QList<QVariant> &values)
 
 bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
 {
-    Database *database = current();
+    Database *database = currentOrFail();
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
+        return false;
     if (records.empty())
         return true;
-    if (const QString error = database->refreshIfChanged(); !error.isEmpty())
-        return fail(error);
+    if (!refresh(*database, false))
+        return false;
     sqlite3 *db = database->connection.get();
     const bool many = records.size() > 1;
     if (many) {
@@ -869,17 +877,17 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
 
 bool TableDatabase::appendBlank()
 {
-    Database *database = current();
+    Database *database = currentOrFail();
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
+        return false;
     return append(QList<QVariant>(database->fieldCount()));
 }
 
 bool TableDatabase::write(int position, const QVariant &value)
 {
-    Database *database = current();
+    Database *database = currentOrFail();
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
+        return false;
     if (position < 1 || position > database->fieldCount())
         return fail(
             u"字段序号 %1 超出范围（共 %2 个字段）"_s.arg(position).arg(database->fieldCount()));
@@ -890,9 +898,9 @@ bool TableDatabase::write(int position, const QVariant &value)
 
 bool TableDatabase::modify(const QList<QVariant> &values)
 {
-    Database *database = current();
+    Database *database = currentOrFail();
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
+        return false;
     if (values.size() > database->fieldCount())
         return fail(
             u"记录只有 %1 个字段，给出了 %2 个值"_s.arg(database->fieldCount()).arg(values.size()));
@@ -910,10 +918,8 @@ bool TableDatabase::modify(const QList<QVariant> &values)
     }
     if (changes.empty())
         return true;
-    if (const QString error = database->refreshIfChanged(); !error.isEmpty())
-        return fail(error);
-    if (database->current == 0)
-        return fail(u"没有当前记录"_s);
+    if (!refresh(*database, true))
+        return false;
 
     QStringList assignments;
     for (size_t i = 0; i < changes.size(); ++i)
@@ -936,13 +942,9 @@ bool TableDatabase::modify(const QList<QVariant> &values)
 
 bool TableDatabase::markDeleted()
 {
-    Database *database = current();
+    Database *database = refreshedCurrent(true);
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
-    if (const QString error = database->refreshIfChanged(); !error.isEmpty())
-        return fail(error);
-    if (database->current == 0)
-        return fail(u"没有当前记录"_s);
+        return false;
     database->markDeleted.bind(1, database->ids[size_t(database->current - 1)]);
     if (const int code = database->markDeleted.run(); code != SQLITE_DONE)
         return fail(database->failure(code));
@@ -951,11 +953,9 @@ bool TableDatabase::markDeleted()
 
 bool TableDatabase::purge()
 {
-    Database *database = current();
+    Database *database = refreshedCurrent(false);
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
-    if (const QString error = database->refreshIfChanged(); !error.isEmpty())
-        return fail(error);
+        return false;
     Connection &connection = database->connection;
     int code = connection.exec(u"BEGIN IMMEDIATE"_s);
     if (code != SQLITE_OK)
@@ -994,9 +994,9 @@ bool TableDatabase::purge()
 
 bool TableDatabase::setPassword(const QString &password)
 {
-    Database *database = current();
+    Database *database = currentOrFail();
     if (database == nullptr)
-        return fail(u"没有当前数据库"_s);
+        return false;
     // The cipher can change a key, but neither add one to a plain file nor take one away.
     if (password.isEmpty())
         return fail(u"密码不能为空"_s);
@@ -1014,11 +1014,9 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
                                                 bool prefix, const QString &secondField,
                                                 const QString &secondValue)
 {
-    Database *database = current();
-    if (database == nullptr) {
-        fail(u"没有当前数据库"_s);
+    Database *database = currentOrFail();
+    if (database == nullptr)
         return {};
-    }
     // Only text fields are compared as text; a number field would compare by its affinity.
     const auto textField = [this, database](const QString &name) {
         const int position = database->positionOf(name);

@@ -105,6 +105,12 @@ private:
     struct Database;
     class CachedRecord;
     Database *current() const;
+    // The current database, or null with the error set.
+    Database *currentOrFail() const;
+    // Takes in what other connections changed; with needRecord, a current record must remain.
+    bool refresh(Database &database, bool needRecord) const;
+    // currentOrFail() and refresh() in one: null when either fails.
+    Database *refreshedCurrent(bool needRecord) const;
     bool fail(const QString &message) const;
 
     std::map<QString, std::unique_ptr<Database>> m_databases;

@@ -1,5 +1,7 @@
 #include "appearance/settingswindow.h"
 #include "files.h"
+#include "controlchecks.h"
+#include "guitestmain.h"
 #include "testhome.h"
 #include "uisetup.h"
 
@@ -17,19 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString caption(const QWidget *control)
-{
-    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (const auto *group = qobject_cast<const QGroupBox *>(control))
-        return group->title();
-    if (const auto *combo = qobject_cast<const QComboBox *>(control))
-        return combo->currentText();
-    return {};
-}
 
 const QStringList passwordBoxes = {u"编辑框_修_旧密码"_s, u"编辑框_修_新密码1"_s,
                                    u"编辑框_修_新密码2"_s};
@@ -86,13 +75,11 @@ private slots:
         TestHome home;
         SettingsWindow window(home.context);
         window.show();
-        auto *control = window.findChild<QWidget *>(name);
-        QVERIFY(control);
-        QCOMPARE(QByteArray(control->metaObject()->className()), kind);
+        checkControl(window, name, kind, caption, enabled);
+        if (QTest::currentTestFailed())
+            return;
+        const auto *control = window.findChild<QWidget *>(name);
         QCOMPARE(control->parentWidget()->objectName(), container);
-        QCOMPARE(::caption(control), caption);
-        QVERIFY(control->isVisible());
-        QCOMPARE(control->isEnabled(), enabled);
         QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
                  "control cut off by its container");
     }
@@ -186,12 +173,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    SettingsWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(SettingsWindowTest)
 
 #include "test_settingswindow.moc"

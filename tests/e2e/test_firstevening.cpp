@@ -1,11 +1,11 @@
 // A household's first evening with the program, through real windows from the first start:
 // create a user, log in, record entries, log out, log in as someone else, exit.
+#include "guitestmain.h"
 #include "ledger/ledgerstore.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "testhome.h"
-#include "uisetup.h"
 #include "users/loginwindow.h"
 
 #include <QApplication>
@@ -162,11 +162,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    FirstEveningTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(FirstEveningTest)
 #include "test_firstevening.moc"

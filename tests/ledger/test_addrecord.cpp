@@ -1,7 +1,8 @@
+#include "controlchecks.h"
+#include "guitestmain.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/ledgerstore.h"
 #include "testhome.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -340,10 +341,7 @@ private slots:
         QFETCH(QString, shown);
         AddFixture f;
         f.amount->setFocus();
-        // Typed one character at a time, as a keyboard or input method delivers them.
-        for (const QChar c : typed)
-            QTest::sendKeyEvent(QTest::Click, f.amount, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
+        typeCharacters(f.amount, typed);
         QCOMPARE(f.amount->text(), shown);
     }
 
@@ -417,12 +415,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    AddRecordTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(AddRecordTest)
 
 #include "test_addrecord.moc"

@@ -1,7 +1,7 @@
+#include "guitestmain.h"
 #include "ledger/itemeditorwindow.h"
 #include "reportlistmodel.h"
 #include "testhome.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -466,12 +466,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    ItemEditorTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(ItemEditorTest)
 
 #include "test_itemeditor.moc"

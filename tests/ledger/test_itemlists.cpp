@@ -1,8 +1,8 @@
+#include "guitestmain.h"
 #include "ledger/defaultitems.h"
 #include "ledger/itemlists.h"
 #include "reportlistmodel.h"
 #include "testhome.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,8 +12,7 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "filesizelimit.h"
 #endif
 
 using namespace Qt::StringLiterals;
@@ -182,15 +181,12 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             items << u"项目%1"_s.arg(i);
 
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit limited = saved;
-        limited.rlim_cur = 64 * 1024;
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
-        const bool written = writeItems(home.textFiles, path, items);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        bool written = true;
+        {
+            FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.isActive());
+            written = writeItems(home.textFiles, path, items);
+        }
 
         QVERIFY(!written);
         QCOMPARE(readBytes(path), old);
@@ -201,12 +197,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    ItemListsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(ItemListsTest)
 
 #include "test_itemlists.moc"

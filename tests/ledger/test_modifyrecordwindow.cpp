@@ -1,3 +1,5 @@
+#include "controlchecks.h"
+#include "guitestmain.h"
 #include "ledger/modifyrecordwindow.h"
 #include "testhome.h"
 #include "uisetup.h"
@@ -14,27 +16,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString caption(const QWidget *control)
-{
-    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    return {};
-}
-
-// Types each character as its own key press, the way an input method delivers it.
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-}
-
-} // namespace
 
 class ModifyRecordWindowTest : public QObject
 {
@@ -74,12 +55,10 @@ private slots:
         TestHome home;
         ModifyRecordWindow window(home.context);
         window.show();
-        auto *control = window.findChild<QWidget *>(name);
-        QVERIFY(control);
-        QCOMPARE(QByteArray(control->metaObject()->className()), kind);
-        QCOMPARE(::caption(control), caption);
-        QVERIFY(control->isVisible());
-        QVERIFY(control->isEnabled());
+        checkControl(window, name, kind, caption);
+        if (QTest::currentTestFailed())
+            return;
+        const auto *control = window.findChild<QWidget *>(name);
         QVERIFY2(window.rect().contains(control->geometry()), "control cut off by the window");
     }
 
@@ -134,7 +113,7 @@ private slots:
         TestHome home;
         ModifyRecordWindow window(home.context);
         auto *amount = window.findChild<QLineEdit *>(u"编辑框_金额"_s);
-        type(amount, typed);
+        typeCharacters(amount, typed);
         QCOMPARE(amount->text(), shown);
     }
 
@@ -186,12 +165,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    ModifyRecordWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(ModifyRecordWindowTest)
 
 #include "test_modifyrecordwindow.moc"

@@ -1,3 +1,5 @@
+#include "controlchecks.h"
+#include "guitestmain.h"
 #include "reportlistmodel.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
@@ -22,17 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString caption(const QWidget *control)
-{
-    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (const auto *combo = qobject_cast<const QComboBox *>(control))
-        return combo->currentText();
-    return {};
-}
 
 QStringList comboItems(const QComboBox *combo)
 {
@@ -79,16 +70,26 @@ void controlRow(const char *name, const char *kind, const QString &caption = {},
                         << shown;
 }
 
-void checkControl(QWidget &window, const QString &name, const QByteArray &kind,
-                  const QString &caption, bool enabled, bool shown)
+// Checks the control of the current row of a controls table on a fresh window of this kind:
+// a direct child of the window, as the row says and, when mustFit, inside the window if shown.
+template <class Window> void checkControlRow(bool mustFit)
 {
-    auto *control = window.findChild<QWidget *>(name);
-    QVERIFY(control);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    QFETCH(bool, shown);
+
+    TestHome home;
+    Window window(home.context);
+    window.show();
+    checkControl(window, name, kind, caption, enabled, shown);
+    if (QTest::currentTestFailed())
+        return;
+    const auto *control = window.template findChild<QWidget *>(name);
     QCOMPARE(control->parentWidget(), &window);
-    QCOMPARE(QByteArray(control->metaObject()->className()), kind);
-    QCOMPARE(::caption(control), caption);
-    QCOMPARE(control->isEnabled(), enabled);
-    QCOMPARE(control->isVisible(), shown);
+    if (mustFit && shown)
+        QVERIFY2(window.rect().contains(control->geometry()), "control cut off by the window");
 }
 
 } // namespace
@@ -129,22 +130,7 @@ private slots:
         controlRow("组合框_日期范围", "QComboBox", {}, true, false);
     }
 
-    void queryControls()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, kind);
-        QFETCH(QString, caption);
-        QFETCH(bool, enabled);
-        QFETCH(bool, shown);
-
-        TestHome home;
-        QueryWindow window(home.context);
-        window.show();
-        checkControl(window, name, kind, caption, enabled, shown);
-        if (shown)
-            QVERIFY2(window.rect().contains(window.findChild<QWidget *>(name)->geometry()),
-                     "control cut off by the window");
-    }
+    void queryControls() { checkControlRow<QueryWindow>(true); }
 
     void queryInitialState()
     {
@@ -285,19 +271,7 @@ private slots:
         controlRow("标签12", "QLabel", u"到"_s);
     }
 
-    void statisticsControls()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, kind);
-        QFETCH(QString, caption);
-        QFETCH(bool, enabled);
-        QFETCH(bool, shown);
-
-        TestHome home;
-        StatisticsWindow window(home.context);
-        window.show();
-        checkControl(window, name, kind, caption, enabled, shown);
-    }
+    void statisticsControls() { checkControlRow<StatisticsWindow>(false); }
 
     void statisticsInitialState()
     {
@@ -369,12 +343,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    ReportWindowsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(ReportWindowsTest)
 
 #include "test_windows_reports.moc"

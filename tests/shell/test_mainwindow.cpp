@@ -1,5 +1,6 @@
 #include "config.h"
 #include "files.h"
+#include "guitestmain.h"
 #include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
 #include "shell/aboutwindow.h"
@@ -9,7 +10,6 @@
 #include "shell/splashwindow.h"
 #include "shell/startup.h"
 #include "testhome.h"
-#include "uisetup.h"
 #include "users/loginwindow.h"
 #include "users/userstore.h"
 
@@ -42,6 +42,15 @@ void prepareLogin(TestHome &home, const QString &user)
 {
     Startup::prepareFiles(home.context);
     home.context.state.currentUserName = user;
+}
+
+// The main window of user 甲, on screen. It deletes itself when closed.
+MainWindow *showMainWindow(TestHome &home)
+{
+    prepareLogin(home, u"甲"_s);
+    auto *window = new MainWindow(home.context);
+    window->show();
+    return window;
 }
 
 void addUsers(TestHome &home, const QStringList &users)
@@ -222,9 +231,7 @@ private slots:
     void backgroundFollowsTheClientArea()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        window->show();
+        QPointer<MainWindow> window = showMainWindow(home);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QWidget *client = window->centralWidget();
         const QLabel *picture = window->findChild<QLabel *>(u"图片框1"_s);
@@ -321,9 +328,7 @@ private slots:
     void separatorsAndUnknownIndexesDoNothing()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        window->show();
+        QPointer<MainWindow> window = showMainWindow(home);
         const int windows = QApplication::topLevelWidgets().size();
 
         for (const int index : {2, 5, 8, 11, 13, 15, 18, -1, 100}) {
@@ -374,9 +379,7 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, title);
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        window->show();
+        QPointer<MainWindow> window = showMainWindow(home);
 
         QString openedClass;
         QString openedTitle;
@@ -413,9 +416,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(bool, ok);
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        window->show();
+        QPointer<MainWindow> window = showMainWindow(home);
         QSignalSpy exitRequested(window.data(), &MainWindow::exitRequested);
         home.context.state.exitConfirmed = !ok;
 
@@ -446,9 +447,7 @@ private slots:
     void logoutCancelKeepsEverything()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        window->show();
+        QPointer<MainWindow> window = showMainWindow(home);
         QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Cancel);
@@ -465,9 +464,7 @@ private slots:
     void logoutClosesDatabasesWithoutExitQuestion()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        window->show();
+        QPointer<MainWindow> window = showMainWindow(home);
         QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
@@ -522,12 +519,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(MainWindowTest)
 
 #include "test_mainwindow.moc"

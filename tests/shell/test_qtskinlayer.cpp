@@ -1,5 +1,5 @@
 #include "appearance/qtskinlayer.h"
-#include "uisetup.h"
+#include "guitestmain.h"
 
 #include <QApplication>
 #include <QTest>
@@ -40,12 +40,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    QtSkinLayerTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(QtSkinLayerTest)
 
 #include "test_qtskinlayer.moc"

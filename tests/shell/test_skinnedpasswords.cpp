@@ -3,9 +3,9 @@
 #include "appearance/qtskinlayer.h"
 #include "appearance/settingswindow.h"
 #include "appearance/skin.h"
+#include "guitestmain.h"
 #include "shell/startup.h"
 #include "testhome.h"
-#include "uisetup.h"
 #include "users/loginwindow.h"
 #include "users/userstore.h"
 
@@ -52,11 +52,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    SkinnedPasswordsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(SkinnedPasswordsTest)
 #include "test_skinnedpasswords.moc"

@@ -1,6 +1,6 @@
+#include "guitestmain.h"
 #include "shell/aboutwindow.h"
 #include "shell/splashwindow.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -107,12 +107,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    SplashAboutTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(SplashAboutTest)
 
 #include "test_splash_about.moc"

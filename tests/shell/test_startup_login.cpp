@@ -1,8 +1,8 @@
 #include "config.h"
 #include "files.h"
+#include "guitestmain.h"
 #include "shell/startup.h"
 #include "testhome.h"
-#include "uisetup.h"
 #include "users/loginwindow.h"
 #include "users/userstore.h"
 
@@ -93,12 +93,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    StartupLoginTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(StartupLoginTest)
 
 #include "test_startup_login.moc"

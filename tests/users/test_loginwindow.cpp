@@ -1,7 +1,7 @@
 #include "config.h"
+#include "guitestmain.h"
 #include "inifile.h"
 #include "tabledatabase.h"
-#include "uisetup.h"
 #include "userfixture.h"
 #include "users/loginwindow.h"
 
@@ -80,14 +80,7 @@ private slots:
     {
         TestHome home;
         prepareUsers(home, threeUsers);
-        home.database.closeAll();
-        QVERIFY(Files::writeAll(home.context.state.userStorePath, "not a database"));
-
-        // The engine's own text is what the user reads.
-        TableDatabase probe;
-        QVERIFY(!probe.open(home.context.state.userStorePath, u"probe"_s, u"qzvw584"_s));
-        QVERIFY(!probe.lastError().isEmpty());
-        home.dialogs.expect(probe.lastError(), Icon::Error);
+        spoilUserStore(home);
         Held window(new LoginWindow(home.context));
         QVERIFY(home.dialogs.done());
         QCOMPARE(userList(window)->count(), 0);
@@ -252,12 +245,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    LoginWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(LoginWindowTest)
 
 #include "test_loginwindow.moc"

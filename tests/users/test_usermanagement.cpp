@@ -1,10 +1,10 @@
+#include "guitestmain.h"
 #include "ledger/ledgerstore.h"
 #include "tabledatabase.h"
-#include "uisetup.h"
 #include "userfixture.h"
 #include "users/loginwindow.h"
-#include "users/username.h"
 #include "users/usermanagementwindow.h"
+#include "users/username.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -409,11 +409,7 @@ private slots:
     {
         TestHome home;
         prepareUsers(home, twoUsers);
-        home.database.closeAll();
-        QVERIFY(Files::writeAll(home.context.state.userStorePath, "not a database"));
-        TableDatabase probe;
-        QVERIFY(!probe.open(home.context.state.userStorePath, u"probe"_s, u"qzvw584"_s));
-        home.dialogs.expect(probe.lastError(), Icon::Error);
+        spoilUserStore(home);
         ManagementWindow window(openWindow(home));
         QVERIFY(home.dialogs.done());
         QCOMPARE(list(window, 1)->count(), 0);
@@ -469,12 +465,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    setUpUserInterface(app);
-    UserManagementTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORDANU_GUI_TEST_MAIN(UserManagementTest)
 
 #include "test_usermanagement.moc"

@@ -29,6 +29,19 @@ inline void prepareUsers(TestHome &home, const QList<std::pair<QString, QString>
         QVERIFY(store.add(name, password));
 }
 
+// Replaces the prepared user store with bytes that are no database, and expects the engine's
+// own text for opening it as the error the user reads next.
+inline void spoilUserStore(TestHome &home)
+{
+    home.database.closeAll();
+    QVERIFY(Files::writeAll(home.context.state.userStorePath, "not a database"));
+    TableDatabase probe;
+    QVERIFY(!probe.open(home.context.state.userStorePath, QStringLiteral("probe"),
+                        QStringLiteral("qzvw584")));
+    QVERIFY(!probe.lastError().isEmpty());
+    home.dialogs.expect(probe.lastError(), Dialogs::Icon::Error);
+}
+
 // The store's names as they are now; leaves "system" current.
 inline QStringList storedNames(TestHome &home)
 {
