@@ -2,9 +2,6 @@
 
 #include "ui_addrecordwindow.h"
 
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-
 #include "appcontext.h"
 #include "clock.h"
 #include "conversions.h"
@@ -13,6 +10,7 @@
 #include "itemeditorwindow.h"
 #include "itemlists.h"
 #include "ledgerstore.h"
+#include "recordinputs.h"
 #include "uisetup.h"
 
 namespace {
@@ -31,10 +29,8 @@ AddRecordWindow::AddRecordWindow(AppContext &context, QWidget *parent)
     setFixedSize(348 - frameWidth, 236 - frameHeight);
 
     m_ui->日期框->setDate(m_context.clock.now().date());
-    // Only a decimal number, optionally negative: no exponent, no group separators, ASCII
-    // digits only, so the number conversion always gets a number.
-    m_ui->编辑框_金额->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]*(\\.[0-9]*)?")), m_ui->编辑框_金额));
+    RecordInputs::setUpAmountBox(m_ui->编辑框_金额);
+    RecordInputs::setUpItemChooser(m_ui->组合框_项目);
 
     connect(m_ui->按钮1, &QPushButton::clicked, this, &AddRecordWindow::addRecord);
     connect(m_ui->按钮2, &QPushButton::clicked, this, &AddRecordWindow::close);
@@ -65,7 +61,8 @@ void AddRecordWindow::addRecord()
         chooser->setFocus();
         return;
     }
-    if (amount->text().isEmpty()) {
+    // An unfinished number ("-", ".") counts as no amount.
+    if (!RecordInputs::hasAmount(amount)) {
         showError(QStringLiteral("请输入金额！！"));
         amount->setFocus();
         return;

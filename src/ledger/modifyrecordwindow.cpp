@@ -2,11 +2,9 @@
 
 #include "ui_modifyrecordwindow.h"
 
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-
 #include "appcontext.h"
 #include "clock.h"
+#include "recordinputs.h"
 #include "uisetup.h"
 
 ModifyRecordWindow::ModifyRecordWindow(AppContext &context, QWidget *parent)
@@ -16,10 +14,8 @@ ModifyRecordWindow::ModifyRecordWindow(AppContext &context, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(348 - frameWidth, 236 - frameHeight);
 
-    // A plain decimal number only (\d is ASCII here): no exponent, no group separator, which
-    // the number conversion would not read.
-    m_ui->编辑框_金额->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d*(\\.\\d*)?")), m_ui->编辑框_金额));
+    RecordInputs::setUpAmountBox(m_ui->编辑框_金额);
+    RecordInputs::setUpItemChooser(m_ui->组合框_项目);
     m_ui->日期框->setDate(m_context.clock.now().date());
 
     connect(m_ui->按钮_取消, &QPushButton::clicked, this, &ModifyRecordWindow::close);

@@ -28,7 +28,11 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
 Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
                                    const QString &title)
 {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    // The text is shown as typed: an item named "<b>x</b>" is not markup.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(toQt(icon), title, shown, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     if (buttons == Buttons::OkCancel) {
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);

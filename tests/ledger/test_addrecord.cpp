@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QInputMethodEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -174,6 +175,9 @@ private slots:
             << QString() << u"5"_s << u"请选择项目！！"_s << u"组合框_项目"_s;
         QTest::newRow("item but no amount")
             << u"早饭"_s << QString() << u"请输入金额！！"_s << u"编辑框_金额"_s;
+        for (const QString &unfinished : {u"-"_s, u"."_s, u"-."_s})
+            QTest::addRow("unfinished amount %s", qPrintable(unfinished))
+                << u"早饭"_s << unfinished << u"请输入金额！！"_s << u"编辑框_金额"_s;
     }
     void checksRunInOrder()
     {
@@ -319,6 +323,34 @@ private slots:
         f.click(u"按钮_保存项目");
         QCOMPARE(f.entries(), expected);
         QVERIFY(f.home.dialogs.shown().isEmpty());
+    }
+
+    // The list's items must not complete or re-case what the user types.
+    void typedItemIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("start of a listed item") << u"早"_s;
+        QTest::newRow("other case of a listed item") << u"food"_s;
+    }
+    void typedItemIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        AddFixture f(u"支出"_s, true);
+        f.chooser->addItem(u"Food"_s);
+        f.keepOpen->setChecked(false);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window));
+        f.chooser->setFocus();
+        QInputMethodEvent commit; // how typed Chinese (and any text) reaches the box
+        commit.setCommitString(typed);
+        QApplication::sendEvent(f.chooser->lineEdit(), &commit);
+        f.amount->setFocus(); // leaving the box is when a completer would re-case the text
+        f.amount->setText(u"1"_s);
+        f.home.dialogs.expect(success, Icon::None);
+        f.click(u"按钮1");
+        QVERIFY(f.home.dialogs.done());
+        const QList<LedgerEntry> records = f.records();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records[0].item, typed);
     }
 
     void amountTakesOnlyADecimalNumber_data()
