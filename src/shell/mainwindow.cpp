@@ -20,6 +20,7 @@
 #include "ledger/defaultitems.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/ledgerstore.h"
+#include "ledger/userfiles.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
 #include "skinlayer.h"
@@ -105,12 +106,12 @@ void MainWindow::setUpStatusBar()
 void MainWindow::preparePerUserFiles()
 {
     ProgramState &state = m_context.state;
-    const QString userFiles = state.databaseDir + state.currentUserName;
+    const UserFiles files = UserFiles::of(state.databaseDir, state.currentUserName);
     // A missing list is written anew without a word; the user sees the default items.
-    state.expenseItemsPath = userFiles + QStringLiteral("_支出项目.txt");
+    state.expenseItemsPath = files.expenseItems;
     if (!Files::fileExists(state.expenseItemsPath))
         Files::writeAll(state.expenseItemsPath, DefaultItems::expenseFile());
-    state.incomeItemsPath = userFiles + QStringLiteral("_收入项目.txt");
+    state.incomeItemsPath = files.incomeItems;
     if (!Files::fileExists(state.incomeItemsPath))
         Files::writeAll(state.incomeItemsPath, DefaultItems::incomeFile());
 }
@@ -127,7 +128,7 @@ void MainWindow::openLedger()
 {
     ProgramState &state = m_context.state;
     TableDatabase &database = m_context.database;
-    state.ledgerPath = state.databaseDir + state.currentUserName + QStringLiteral(".men");
+    state.ledgerPath = UserFiles::of(state.databaseDir, state.currentUserName).ledger;
     // A ledger deleted behind the program's back comes back empty.
     if (!Files::fileExists(state.ledgerPath))
         LedgerStore::createFile(database, state.ledgerPath, state.currentUserName);

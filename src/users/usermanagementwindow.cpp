@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "files.h"
 #include "ledger/ledgerstore.h"
+#include "ledger/userfiles.h"
 #include "loginwindow.h"
 #include "uisetup.h"
 #include "userlists.h"
@@ -96,7 +97,7 @@ void UserManagementWindow::addUser()
         return;
     }
     const bool created = LedgerStore::createFile(
-        m_context.database, m_context.state.databaseDir + name + QStringLiteral(".men"), name);
+        m_context.database, UserFiles::of(m_context.state.databaseDir, name).ledger, name);
     // Creating the ledger opened and closed a database of its own; the store works on.
     m_context.database.makeCurrent(UserStore::alias);
     if (!created)
@@ -182,17 +183,16 @@ void UserManagementWindow::deleteUser()
         return;
     }
 
-    const QString files = m_context.state.databaseDir + name;
-    const QString ledger = files + QStringLiteral(".men");
+    const UserFiles files = UserFiles::of(m_context.state.databaseDir, name);
     // A ledger that is already gone needs no removing. One that stays keeps the item lists
     // with it, but the user record is gone either way, so the login list must forget the name.
-    if (Files::fileExists(ledger) && !Files::remove(ledger)) {
+    if (Files::fileExists(files.ledger) && !Files::remove(files.ledger)) {
         refillLoginList();
         close();
         return;
     }
-    Files::remove(files + QStringLiteral("_收入项目.txt"));
-    Files::remove(files + QStringLiteral("_支出项目.txt"));
+    Files::remove(files.incomeItems);
+    Files::remove(files.expenseItems);
 
     m_context.dialogs.message(this, QStringLiteral("该用户已被成功删除！"), Dialogs::Icon::Warning);
     refillLoginList();
