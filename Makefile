@@ -11,8 +11,11 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# ccache, when present, makes rebuilds in other checkouts cheap.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -24,8 +27,13 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+bench: configure
+	@bash scripts/install-deps.sh libbenchmark-dev
+	@cmake -S . -B $(BUILD) -DORDANU_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@set -e; for b in $(BUILD)/bench/bench_*; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; \
+	done
 
 screens: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/src/ordanu-screens $(BUILD)/screens
