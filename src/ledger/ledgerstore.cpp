@@ -5,9 +5,6 @@ namespace {
 // The ledger password is assembled around the user name from these two fixed pieces.
 const QString passwordHead = QStringLiteral("Ldgkqx731");
 const QString passwordTail = QStringLiteral("5208");
-// An empty ledger is created under this password and re-keyed before it is closed.
-const QString templatePassword = QStringLiteral("quilt4862");
-const QString templateAlias = QStringLiteral("temp2");
 
 } // namespace
 
@@ -28,13 +25,7 @@ QString LedgerStore::password(const QString &userName)
 
 bool LedgerStore::createFile(TableDatabase &database, const QString &path, const QString &userName)
 {
-    if (!database.create(path, fields(), templatePassword))
-        return false;
-    if (!database.open(path, templateAlias, templatePassword))
-        return false;
-    const bool keyed = database.setPassword(password(userName));
-    database.close(templateAlias);
-    return keyed;
+    return database.create(path, fields(), password(userName));
 }
 
 bool LedgerStore::makeCurrent()

@@ -31,8 +31,8 @@ public:
     static QList<FieldDefinition> fields();
     // Built from fixed pieces around the user name; never stored.
     static QString password(const QString &userName);
-    // Writes an empty ledger to the path with the user's password. The template password is
-    // replaced before the file is closed.
+    // Writes an empty ledger to the path with the user's password. The path holds either its
+    // old content or the complete new ledger, whatever stops the program.
     static bool createFile(TableDatabase &database, const QString &path, const QString &userName);
 
     explicit LedgerStore(TableDatabase &database) : m_database(database) {}

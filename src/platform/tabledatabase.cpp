@@ -1,6 +1,8 @@
 #include "tabledatabase.h"
 
-#include "files.h"
+#include "recordcache.h"
+#include "sqliteconnection.h"
+#include "sqlitestatement.h"
 #include "tabledatabase_sql.h"
 
 #include <QDir>
@@ -12,21 +14,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace TableDatabaseSql;
 
 namespace {
-
-// Rows fetched by one statement: few after a jump, doubling while records are read in order.
-constexpr int jumpBlockRows = 1;
-constexpr int maxBlockRows = 256;
-constexpr int busyTimeoutMs = 2000;
 
 QString native(const QString &path)
 {
@@ -71,122 +71,9 @@ QString sqliteFailure(int code, const QString &path)
     }
 }
 
-// One prepared statement; reset after every use so that no read transaction stays open.
-class Statement
-{
-public:
-    Statement() = default;
-    Statement(sqlite3 *db, const QString &sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        m_code = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(Statement &&other) noexcept
-        : m_statement(std::exchange(other.m_statement, nullptr)), m_code(other.m_code)
-    {}
-    Statement &operator=(Statement &&other) noexcept
-    {
-        std::swap(m_statement, other.m_statement);
-        std::swap(m_code, other.m_code);
-        return *this;
-    }
-
-    bool isValid() const { return m_statement != nullptr; }
-    int prepareCode() const { return m_code; }
-    sqlite3_stmt *get() const { return m_statement; }
-
-    void bindText(int index, const QByteArray &utf8)
-    {
-        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int index, const QString &text) { bindText(index, text.toUtf8()); }
-    void bind(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
-    void bind(int index, sqlite3_int64 value) { sqlite3_bind_int64(m_statement, index, value); }
-    void bindValue(int index, const QVariant &value)
-    {
-        if (value.typeId() == QMetaType::Double)
-            bind(index, value.toDouble());
-        else
-            bind(index, value.toString());
-    }
-    int step() { return sqlite3_step(m_statement); }
-    sqlite3_int64 int64(int column) const { return sqlite3_column_int64(m_statement, column); }
-    QString text(int column) const
-    {
-        const auto *bytes =
-            reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
-    }
-    double real(int column) const { return sqlite3_column_double(m_statement, column); }
-    // Runs a statement that returns no rows; the result code of the step.
-    int run()
-    {
-        const int code = step();
-        reset();
-        return code == SQLITE_ROW ? SQLITE_DONE : code;
-    }
-    void reset()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-    int m_code = SQLITE_OK;
-};
-
-// Resets a statement at the end of a scope, however it is left.
-class ResetLater
-{
-public:
-    explicit ResetLater(Statement &statement) : m_statement(statement) {}
-    ~ResetLater() { m_statement.reset(); }
-    ResetLater(const ResetLater &) = delete;
-    ResetLater &operator=(const ResetLater &) = delete;
-
-private:
-    Statement &m_statement;
-};
-
-class Connection
-{
-public:
-    Connection() = default;
-    ~Connection() { sqlite3_close_v2(m_db); }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    // Opens an existing file (or creates one) and gives it the key; nothing is read yet.
-    int open(const QString &path, const QString &password, bool create)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        int code = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
-        if (code != SQLITE_OK)
-            return code;
-        sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        if (!password.isEmpty()) {
-            const QByteArray key = password.toUtf8();
-            code = sqlite3_key(m_db, key.constData(), int(key.size()));
-        }
-        return code;
-    }
-    int exec(const QString &sql)
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    }
-    sqlite3 *get() const { return m_db; }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
 // Runs the settings every connection needs: a change is durable when it returns. EXTRA also
 // syncs the folder after the journal is deleted, so a commit survives a power cut as well.
-int applyDurability(Connection &connection)
+int applyDurability(SqliteConnection &connection)
 {
     int code = connection.exec(u"PRAGMA journal_mode=DELETE"_s);
     if (code == SQLITE_OK)
@@ -219,11 +106,67 @@ QVariant blankValue(const FieldDefinition &field)
     return field.type == FieldDefinition::Type::Number ? QVariant(0.0) : QVariant(QString());
 }
 
+// Writes an empty database with the fields to the file, committed and synced when it returns.
+int writeEmpty(const QString &file, const QList<FieldDefinition> &fields, const QString &password)
+{
+    SqliteConnection connection;
+    int code = connection.open(file, password, true);
+    if (code == SQLITE_OK)
+        code = applyDurability(connection);
+    if (code == SQLITE_OK)
+        code = connection.exec(u"BEGIN IMMEDIATE"_s);
+    for (const SchemaEntry &entry : schema(fields)) {
+        if (code == SQLITE_OK)
+            code = connection.exec(entry.sql);
+    }
+    if (code == SQLITE_OK)
+        code = connection.exec(u"PRAGMA user_version = %1"_s.arg(formatVersion));
+    if (code == SQLITE_OK) {
+        SqliteStatement add(connection.get(), u"INSERT INTO fields VALUES (?1, ?2, ?3, ?4, ?5)"_s);
+        for (int position = 1; position <= fields.size() && code == SQLITE_OK; ++position) {
+            const FieldDefinition &field = fields[position - 1];
+            const bool number = field.type == FieldDefinition::Type::Number;
+            add.bind(1, sqlite3_int64(position));
+            add.bind(2, field.name);
+            add.bind(3, number ? u"number"_s : u"text"_s);
+            add.bind(4, sqlite3_int64(number ? 0 : field.maxLength));
+            add.bind(5, sqlite3_int64(field.indexed ? 1 : 0));
+            code = add.run();
+            if (code == SQLITE_DONE)
+                code = SQLITE_OK;
+        }
+    }
+    if (code == SQLITE_OK)
+        code = connection.exec(u"COMMIT"_s);
+    return code;
+}
+
+// Renames source over target, then syncs the folder so that the new name survives a power cut.
+bool renameOver(const QString &source, const QString &target)
+{
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(source).filesystemFilePath(),
+                            QFileInfo(target).filesystemFilePath(), error);
+    if (error)
+        return false;
+#ifdef Q_OS_UNIX
+    const QByteArray folderName = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool synced = ::fsync(folder) == 0;
+    ::close(folder);
+    return synced;
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
 struct TableDatabase::Database
 {
-    Connection connection; // first member: closed after every statement is finalized
+    SqliteConnection connection; // first member: closed after every statement is finalized
     QString path;
     QString canonicalPath;
     bool encrypted = false;
@@ -232,26 +175,13 @@ struct TableDatabase::Database
     std::vector<sqlite3_int64> ids; // record number n is ids[n - 1]
     int current = 0;
     sqlite3_int64 dataVersion = 0;
+    RecordCache cache{{}};
 
-    // Records cacheFirst + 1 … cacheFirst + cacheRows as the file gives them, fieldCount cells
-    // each; a text becomes a QString only when it is read.
-    struct Cell
-    {
-        double number = 0;
-        size_t offset = 0; // into texts
-        int length = 0;
-    };
-    int cacheFirst = 0;
-    int cacheRows = 0;
-    int blockRows = jumpBlockRows;
-    std::vector<Cell> cells;
-    std::string texts;
-
-    Statement selectBlock;
-    Statement insert;
-    Statement markDeleted;
-    Statement readDataVersion;
-    std::map<int, Statement> matching; // by the shape of the search
+    SqliteStatement selectBlock;
+    SqliteStatement insert;
+    SqliteStatement markDeleted;
+    SqliteStatement readDataVersion;
+    std::map<int, SqliteStatement> matching; // by the shape of the search
 
     int fieldCount() const { return int(fields.size()); }
     int recordCount() const { return int(ids.size()); }
@@ -268,42 +198,25 @@ struct TableDatabase::Database
     }
 
     QString open(const QString &file, const QString &password);
+    QString readFields();
+    QString checkSchema();
     QString loadIds();
     QString refreshIfChanged();
     QString fetch(int index);
-    QString ensureCached(int index) { return isCached(index) ? QString() : fetch(index); }
-    bool isCached(int index) const { return index >= cacheFirst && index < cacheFirst + cacheRows; }
-    Cell &cell(int index, int position)
-    {
-        return cells[size_t(index - cacheFirst) * size_t(fieldCount()) + size_t(position - 1)];
-    }
-    QVariant cached(int index, int position) const
-    {
-        const Cell &found = const_cast<Database *>(this)->cell(index, position);
-        if (fields[position - 1].type == FieldDefinition::Type::Number)
-            return found.number;
-        return QString::fromUtf8(texts.data() + found.offset, found.length);
-    }
-    void updateCached(int index, int position, const QVariant &stored)
-    {
-        if (!isCached(index))
-            return;
-        Cell &changed = cell(index, position);
-        if (fields[position - 1].type == FieldDefinition::Type::Number) {
-            changed.number = stored.toDouble();
-            return;
-        }
-        const QByteArray bytes = stored.toString().toUtf8();
-        changed.offset = texts.size();
-        changed.length = int(bytes.size());
-        texts.append(bytes.constData(), size_t(bytes.size()));
-    }
-    void dropCache() { cacheRows = 0; }
+    QString ensureCached(int index) { return cache.contains(index) ? QString() : fetch(index); }
     QString storedValue(int position, const QVariant &value, QVariant &stored) const;
     QString failure(int code) const { return sqliteFailure(code, path); }
     QString invalidFile() const
     {
         return u"密码错误或不是有效的数据库文件：%1"_s.arg(native(path));
+    }
+    // The key fits, but the tables are not the ones create() makes for the field list.
+    QString alteredFile() const { return u"数据库文件已损坏或被改动过：%1"_s.arg(native(path)); }
+    // A fixed statement on the engine's own tables fails on a schema that is not its own.
+    QString readFailure(int code) const
+    {
+        const int primary = code & 0xff;
+        return primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ? alteredFile() : failure(code);
     }
 };
 
@@ -316,7 +229,7 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
     if (code != SQLITE_OK)
         return failure(code);
     // The key is first tried here: a wrong one reads as a file that is not a database.
-    Statement version(connection.get(), u"PRAGMA user_version"_s);
+    SqliteStatement version(connection.get(), u"PRAGMA user_version"_s);
     if (!version.isValid())
         return version.prepareCode() == SQLITE_NOTADB ? invalidFile()
                                                       : failure(version.prepareCode());
@@ -326,40 +239,25 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
     if (version.int64(0) != formatVersion)
         return invalidFile();
     version.reset();
+    // Nothing is written, and no statement runs on the records, before the tables are known
+    // to be the engine's own.
+    if (QString error = readFields(); !error.isEmpty())
+        return error;
+    if (QString error = checkSchema(); !error.isEmpty())
+        return error;
     code = applyDurability(connection);
     if (code != SQLITE_OK)
         return failure(code);
 
-    Statement list(
-        connection.get(),
-        u"SELECT position, name, type, maxLength, indexed FROM fields ORDER BY position"_s);
-    if (!list.isValid())
-        return invalidFile();
-    while ((code = list.step()) == SQLITE_ROW) {
-        FieldDefinition field;
-        field.name = list.text(1);
-        field.type = list.text(2) == u"number"_s ? FieldDefinition::Type::Number
-                                                 : FieldDefinition::Type::Text;
-        field.maxLength = int(list.int64(3));
-        field.indexed = list.int64(4) != 0;
-        if (list.int64(0) != fields.size() + 1 || field.name.isEmpty() ||
-            positions.contains(field.name))
-            return invalidFile();
-        fields.append(field);
-        positions.insert(field.name, int(fields.size()));
-    }
-    if (code != SQLITE_DONE)
-        return failure(code);
-    if (fields.isEmpty())
-        return invalidFile();
-
-    selectBlock = Statement(connection.get(), blockQuery(fieldCount()));
-    insert = Statement(connection.get(), insertQuery(fieldCount()));
-    markDeleted = Statement(connection.get(), u"UPDATE records SET deleted = 1 WHERE id = ?1"_s);
-    readDataVersion = Statement(connection.get(), u"PRAGMA data_version"_s);
+    cache = RecordCache(fields);
+    selectBlock = SqliteStatement(connection.get(), blockQuery(fieldCount()));
+    insert = SqliteStatement(connection.get(), insertQuery(fieldCount()));
+    markDeleted =
+        SqliteStatement(connection.get(), u"UPDATE records SET deleted = 1 WHERE id = ?1"_s);
+    readDataVersion = SqliteStatement(connection.get(), u"PRAGMA data_version"_s);
     if (!selectBlock.isValid() || !insert.isValid() || !markDeleted.isValid() ||
         !readDataVersion.isValid())
-        return invalidFile();
+        return alteredFile();
     if (readDataVersion.step() == SQLITE_ROW)
         dataVersion = readDataVersion.int64(0);
     readDataVersion.reset();
@@ -369,10 +267,60 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
     return error;
 }
 
+QString TableDatabase::Database::readFields()
+{
+    SqliteStatement list(
+        connection.get(),
+        u"SELECT position, name, type, maxLength, indexed FROM fields ORDER BY position"_s);
+    if (!list.isValid())
+        return readFailure(list.prepareCode());
+    int code;
+    while ((code = list.step()) == SQLITE_ROW) {
+        FieldDefinition field;
+        field.name = list.text(1);
+        const QString type = list.text(2);
+        field.type =
+            type == u"number"_s ? FieldDefinition::Type::Number : FieldDefinition::Type::Text;
+        field.maxLength = int(list.int64(3));
+        field.indexed = list.int64(4) == 1;
+        const bool number = field.type == FieldDefinition::Type::Number;
+        const bool fits = list.int64(0) == fields.size() + 1 && !field.name.isEmpty() &&
+                          !positions.contains(field.name) &&
+                          (type == u"text"_s || type == u"number"_s) &&
+                          (number ? field.maxLength == 0 : field.maxLength > 0) &&
+                          (field.indexed || list.int64(4) == 0);
+        if (!fits)
+            return alteredFile();
+        fields.append(field);
+        positions.insert(field.name, int(fields.size()));
+    }
+    if (code != SQLITE_DONE)
+        return readFailure(code);
+    return fields.isEmpty() ? alteredFile() : QString();
+}
+
+// Compares the tables and indexes with those create() writes for the field list: a file edited
+// with other tools could otherwise give wrong records, or trip SQLite up later. Reading
+// sqlite_master costs next to nothing, unlike checking every page of a large ledger.
+QString TableDatabase::Database::checkSchema()
+{
+    SqliteStatement master(connection.get(),
+                           u"SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"_s);
+    if (!master.isValid())
+        return readFailure(master.prepareCode());
+    std::vector<SchemaEntry> stored;
+    int code;
+    while ((code = master.step()) == SQLITE_ROW)
+        stored.push_back({master.text(0), master.text(1), master.text(2), master.text(3)});
+    if (code != SQLITE_DONE)
+        return readFailure(code);
+    return stored == storedSchema(fields) ? QString() : alteredFile();
+}
+
 QString TableDatabase::Database::loadIds()
 {
     // The narrow index holds every id at a fraction of the table's pages.
-    Statement all(connection.get(), u"SELECT id FROM records INDEXED BY records_order"_s);
+    SqliteStatement all(connection.get(), u"SELECT id FROM records INDEXED BY records_order"_s);
     if (!all.isValid())
         return failure(all.prepareCode());
     std::vector<sqlite3_int64> loaded;
@@ -385,7 +333,7 @@ QString TableDatabase::Database::loadIds()
     if (!std::is_sorted(loaded.begin(), loaded.end()))
         std::sort(loaded.begin(), loaded.end());
     ids = std::move(loaded);
-    dropCache();
+    cache.clear();
     return {};
 }
 
@@ -409,16 +357,11 @@ QString TableDatabase::Database::refreshIfChanged()
 // are checked against the ids instead, and the values are the file's own anyway.
 QString TableDatabase::Database::fetch(int index)
 {
-    const bool inOrder = cacheRows > 0 && index == cacheFirst + cacheRows;
-    blockRows = inOrder ? std::min(blockRows * 2, maxBlockRows) : jumpBlockRows;
+    const int blockRows = cache.blockRowsFrom(index);
     if (index < 0 || index >= recordCount())
         return u"记录号 %1 超出范围（共 %2 条记录）"_s.arg(index + 1).arg(recordCount());
     const int rows = std::min(blockRows, recordCount() - index);
-    const int width = fieldCount();
-    cacheRows = 0;
-    cells.resize(size_t(rows) * size_t(width));
-    texts.clear();
-    sqlite3_stmt *statement = selectBlock.get();
+    cache.startBlock(rows);
     ResetLater resetLater(selectBlock);
     selectBlock.bind(1, ids[size_t(index)]);
     selectBlock.bind(2, ids[size_t(index + rows - 1)]);
@@ -430,18 +373,7 @@ QString TableDatabase::Database::fetch(int index)
             changed = true;
             break;
         }
-        Cell *cell = cells.data() + size_t(row) * size_t(width);
-        for (int position = 1; position <= width; ++position, ++cell) {
-            if (fields[position - 1].type == FieldDefinition::Type::Number) {
-                cell->number = sqlite3_column_double(statement, position);
-            } else {
-                const auto *bytes =
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, position));
-                cell->length = sqlite3_column_bytes(statement, position);
-                cell->offset = texts.size();
-                texts.append(bytes, size_t(cell->length));
-            }
-        }
+        cache.storeRow(row, selectBlock.get());
         ++row;
     }
     if (code != SQLITE_DONE && !changed)
@@ -454,8 +386,7 @@ QString TableDatabase::Database::fetch(int index)
                    ? u"数据库文件已被其他程序改动，记录已重新编号：%1"_s.arg(native(path))
                    : error;
     }
-    cacheFirst = index;
-    cacheRows = rows;
+    cache.keepBlock(index, rows);
     return {};
 }
 
@@ -493,7 +424,7 @@ public:
     QVariant value(int position) const override
     {
         return position >= 1 && position <= m_database.fieldCount()
-                   ? m_database.cached(m_index, position)
+                   ? m_database.cache.value(m_index, position)
                    : QVariant();
     }
     QVariant value(const QString &field) const override
@@ -559,71 +490,16 @@ bool TableDatabase::create(const QString &path, const QList<FieldDefinition> &fi
     }
 
     const QString cannotCreate = u"无法创建数据库文件：%1"_s.arg(native(path));
-    // Built beside the target and copied over it, so a failure leaves the old file whole.
+    // Built whole, with its final key, beside the target and only then renamed over it: the
+    // path holds the old file or the complete new one. What a creation cut short leaves behind
+    // is named ".creating-…" (and its "-journal"), for start-up to clear away.
     QTemporaryFile building(QFileInfo(path).absolutePath() + u"/.creating-XXXXXX"_s);
     if (!building.open())
         return fail(cannotCreate);
     building.close();
-    {
-        Connection connection;
-        int code = connection.open(building.fileName(), password, true);
-        if (code == SQLITE_OK)
-            code = applyDurability(connection);
-        if (code != SQLITE_OK)
-            return fail(cannotCreate);
+    if (writeEmpty(building.fileName(), fields, password) != SQLITE_OK)
+        return fail(cannotCreate);
 
-        QStringList columns{u"id INTEGER PRIMARY KEY AUTOINCREMENT"_s,
-                            u"deleted INTEGER NOT NULL DEFAULT 0"_s};
-        QStringList schema{
-            u"CREATE TABLE fields (position INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-            "type TEXT NOT NULL, maxLength INTEGER NOT NULL, indexed INTEGER NOT NULL)"_s};
-        for (int position = 1; position <= fields.size(); ++position) {
-            const bool number = fields[position - 1].type == FieldDefinition::Type::Number;
-            columns.append(column(position) + (number ? u" REAL NOT NULL DEFAULT 0"_s
-                                                      : u" TEXT NOT NULL DEFAULT ''"_s));
-        }
-        schema.append(u"CREATE TABLE records (%1)"_s.arg(columns.join(u", "_s)));
-        schema.append(u"CREATE INDEX records_order ON records (deleted)"_s);
-        for (int position = 1; position <= fields.size(); ++position) {
-            if (!fields[position - 1].indexed)
-                continue;
-            QString indexed = column(position);
-            for (int next = position + 1; next <= fields.size(); ++next) {
-                if (fields[next - 1].indexed &&
-                    fields[next - 1].type == FieldDefinition::Type::Text) {
-                    indexed += u", "_s + column(next);
-                    break;
-                }
-            }
-            schema.append(u"CREATE INDEX %1 ON records (%2)"_s.arg(indexName(position), indexed));
-        }
-        schema.append(u"PRAGMA user_version = %1"_s.arg(formatVersion));
-
-        code = connection.exec(u"BEGIN IMMEDIATE"_s);
-        for (const QString &sql : std::as_const(schema)) {
-            if (code == SQLITE_OK)
-                code = connection.exec(sql);
-        }
-        if (code == SQLITE_OK) {
-            Statement add(connection.get(), u"INSERT INTO fields VALUES (?1, ?2, ?3, ?4, ?5)"_s);
-            for (int position = 1; position <= fields.size() && code == SQLITE_OK; ++position) {
-                const FieldDefinition &field = fields[position - 1];
-                const bool number = field.type == FieldDefinition::Type::Number;
-                add.bind(1, sqlite3_int64(position));
-                add.bind(2, field.name);
-                add.bind(3, number ? u"number"_s : u"text"_s);
-                add.bind(4, sqlite3_int64(number ? 0 : field.maxLength));
-                add.bind(5, sqlite3_int64(field.indexed ? 1 : 0));
-                code = add.run();
-                if (code == SQLITE_DONE)
-                    code = SQLITE_OK;
-            }
-        }
-        if (code == SQLITE_OK)
-            code = connection.exec(u"COMMIT"_s);
-        if (code != SQLITE_OK)
-            return fail(cannotCreate);
-    }
     // A file being replaced must not stay open under an alias.
     const QString target = canonical(path);
     for (auto it = m_databases.begin(); it != m_databases.end();) {
@@ -640,8 +516,9 @@ bool TableDatabase::create(const QString &path, const QList<FieldDefinition> &fi
 
     // A journal left by a crash would otherwise be played back into the new file.
     QFile::remove(path + u"-journal"_s);
-    if (!Files::copyOver(building.fileName(), path))
+    if (!renameOver(building.fileName(), path))
         return fail(cannotCreate);
+    building.setAutoRemove(false);
     return true;
 }
 
@@ -790,7 +667,7 @@ QVariant TableDatabase::read(int position) const
         fail(error);
         return {};
     }
-    return database->cached(index, position);
+    return database->cache.value(index, position);
 }
 
 bool TableDatabase::find(const Condition &condition)
@@ -924,9 +801,9 @@ bool TableDatabase::modify(const QList<QVariant> &values)
     QStringList assignments;
     for (size_t i = 0; i < changes.size(); ++i)
         assignments.append(u"%1 = ?%2"_s.arg(column(changes[i].first)).arg(i + 1));
-    Statement update(database->connection.get(),
-                     u"UPDATE records SET %1 WHERE id = ?%2"_s.arg(assignments.join(u", "_s))
-                         .arg(changes.size() + 1));
+    SqliteStatement update(database->connection.get(),
+                           u"UPDATE records SET %1 WHERE id = ?%2"_s.arg(assignments.join(u", "_s))
+                               .arg(changes.size() + 1));
     if (!update.isValid())
         return fail(database->failure(update.prepareCode()));
     for (size_t i = 0; i < changes.size(); ++i)
@@ -936,7 +813,7 @@ bool TableDatabase::modify(const QList<QVariant> &values)
     if (const int code = update.run(); code != SQLITE_DONE)
         return fail(database->failure(code));
     for (const auto &[position, stored] : changes)
-        database->updateCached(index, position, stored);
+        database->cache.update(index, position, stored);
     return true;
 }
 
@@ -956,13 +833,13 @@ bool TableDatabase::purge()
     Database *database = refreshedCurrent(false);
     if (database == nullptr)
         return false;
-    Connection &connection = database->connection;
+    SqliteConnection &connection = database->connection;
     int code = connection.exec(u"BEGIN IMMEDIATE"_s);
     if (code != SQLITE_OK)
         return fail(database->failure(code));
     std::vector<sqlite3_int64> removed;
     {
-        Statement marked(connection.get(), u"SELECT id FROM records WHERE deleted = 1"_s);
+        SqliteStatement marked(connection.get(), u"SELECT id FROM records WHERE deleted = 1"_s);
         if (!marked.isValid())
             code = marked.prepareCode();
         while (code == SQLITE_OK || code == SQLITE_ROW) {
@@ -987,7 +864,7 @@ bool TableDatabase::purge()
     std::erase_if(database->ids, [&removed](sqlite3_int64 id) {
         return std::binary_search(removed.begin(), removed.end(), id);
     });
-    database->dropCache();
+    database->cache.clear();
     database->current = std::min(database->current, database->recordCount());
     return true;
 }
@@ -1043,15 +920,15 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
     auto found = database->matching.find(key);
     if (found == database->matching.end()) {
         const bool indexed = database->fields[position - 1].indexed;
-        Statement statement(database->connection.get(),
-                            matchingQuery(position, indexed, prefix, second));
+        SqliteStatement statement(database->connection.get(),
+                                  matchingQuery(position, indexed, prefix, second));
         if (!statement.isValid()) {
             fail(database->failure(statement.prepareCode()));
             return {};
         }
         found = database->matching.emplace(key, std::move(statement)).first;
     }
-    Statement &statement = found->second;
+    SqliteStatement &statement = found->second;
     ResetLater resetLater(statement);
     const QByteArray bytes = text.toUtf8();
     statement.bindText(1, bytes);

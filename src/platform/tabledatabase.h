@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3;
-
 // One field of a table database: its name, kind and the longest text it holds.
 struct FieldDefinition
 {
@@ -56,9 +54,12 @@ public:
     TableDatabase(const TableDatabase &) = delete;
     TableDatabase &operator=(const TableDatabase &) = delete;
 
-    // Creates (or replaces) the file as an empty database with these fields and password.
+    // Creates (or replaces) the file as an empty database with these fields and password. The
+    // file is written whole under a name starting with ".creating-" beside it, then renamed
+    // over the path: the path never holds a part of a database, nor one with another key.
     bool create(const QString &path, const QList<FieldDefinition> &fields, const QString &password);
     // Opens the file under the alias and makes it current. An alias already in use is closed first.
+    // A file whose tables are not the ones create() makes for its field list is refused.
     bool open(const QString &path, const QString &alias, const QString &password);
     bool isFileOpen(const QString &path) const;
     bool makeCurrent(const QString &alias);

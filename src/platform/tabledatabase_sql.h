@@ -1,7 +1,13 @@
 #pragma once
 
+#include "tabledatabase.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // The file layout the table database engine writes, shared with the tests and benchmarks that
 // check a file with plain SQL.
@@ -16,12 +22,43 @@
 //                                                      search is answered inside one index
 //
 // Text fields are TEXT columns, number fields REAL. PRAGMA user_version holds formatVersion.
+// An encrypted file is keyed with the password and the cipher settings below.
 namespace TableDatabaseSql {
 
 constexpr int formatVersion = 1;
 
+// The key of the user store is fixed and a ledger's is built from fixed pieces around the user
+// name: anyone holding the program can compute them, so stretching them slows down nobody but
+// the user. 4 000 rounds (SQLCipher 2's count) cost about 2.5 ms an open; SQLCipher 4's default
+// of 256 000 costs about 220 ms, paid for the user store and the ledger at every login and
+// again whenever a backup is checked. The rest are SQLCipher 4's defaults, written down so that a
+// later SQLCipher with other defaults still opens every file made with these.
+constexpr int cipherPageSize = 4096;
+constexpr int kdfIterations = 4000;
+inline const QString hmacAlgorithm = QStringLiteral("HMAC_SHA512");
+inline const QString kdfAlgorithm = QStringLiteral("PBKDF2_HMAC_SHA512");
+
+// The statements that follow the key, before anything is read or written.
+QStringList cipherSettings();
+
 QString column(int position);    // "f3"
 QString indexName(int position); // "records_f3"
+
+// One table or index as sqlite_master lists it.
+struct SchemaEntry
+{
+    QString type; // "table" or "index"
+    QString name;
+    QString table;
+    QString sql;
+    bool operator==(const SchemaEntry &) const = default;
+};
+
+// The tables and indexes create() makes for the fields, in the order it makes them.
+std::vector<SchemaEntry> schema(const QList<FieldDefinition> &fields);
+// All that sqlite_master of such a file holds, in name order: schema() and the table in which
+// SQLite keeps the AUTOINCREMENT counter.
+std::vector<SchemaEntry> storedSchema(const QList<FieldDefinition> &fields);
 
 // The statement recordsMatching() runs: ?1 the text (or the lower bound of the prefix range),
 // ?2 the upper bound of the prefix range, ?3 the value of the second field.
