@@ -1,17 +1,24 @@
+#include "inifile.h"
+#include "ledger/itemlists.h"
+#include "ledger/ledgerstore.h"
+#include "sqliteconnection.h"
+#include "sqlitestatement.h"
 #include "tabledatabase.h"
+#include "textfiles.h"
 
-#include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,44 +28,345 @@ const QString password = u"crash'safe"_s;
 const QList<FieldDefinition> fields = {{u"名称"_s, FieldDefinition::Type::Text, 20, true},
                                        {u"金额"_s, FieldDefinition::Type::Number, 0, false},
                                        {u"备注"_s, FieldDefinition::Type::Text, 200, false}};
+const QString ledgerUser = u"小明"_s;
+const QString dbName = u"data.db"_s;
+
+// Kills per kind of change; ORDANU_KILL_TRIALS raises it for a longer run by hand.
+int trialsPerChange()
+{
+    bool ok = false;
+    const int trials = qEnvironmentVariableIntValue("ORDANU_KILL_TRIALS", &ok);
+    return ok && trials > 0 ? trials : 5;
+}
 
 QList<QVariant> recordNumbered(int n)
 {
     return {u"记录 %1"_s.arg(n), double(n), u"备注"_s.repeated(n % 50)};
 }
 
-// Appends records 1, 2, … until killed, writing each number to the pipe once it is saved.
-[[noreturn]] void appendForever(const QString &path, int reportFd)
+// Record 7 of the rewrite case, as the step numbered n writes it (n = 0: as first appended).
+QList<QVariant> rewrittenAs(int n)
 {
-    TableDatabase database;
-    if (!database.open(path, u"crash"_s, password))
-        _exit(2);
-    for (int n = 1;; ++n) {
-        if (!database.append(recordNumbered(n)))
-            _exit(3);
-        if (::write(reportFd, &n, sizeof n) != sizeof n)
-            _exit(4);
-    }
+    return {u"改写 %1"_s.arg(n), n + 0.25, QString(n % 100 + 50, QChar(u'甲' + n % 10))};
 }
 
-QString integrityCheck(const QString &path)
+// The records of the rewrite case once step n has rewritten record 7.
+QList<QList<QVariant>> rewriteState(int n)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const QByteArray key = password.toUtf8();
-    sqlite3_key(db, key.constData(), int(key.size()));
-    sqlite3_stmt *statement = nullptr;
-    QStringList result;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            result.append(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-    } else {
-        result.append(QString::fromUtf8(sqlite3_errmsg(db)));
+    QList<QList<QVariant>> records;
+    for (int number = 1; number <= 20; ++number)
+        records.append(number == 7 ? rewrittenAs(n) : recordNumbered(number));
+    return records;
+}
+
+// The record numbers left after n rounds of the purge case: each round removes records 1 and 3.
+QList<int> leftAfterPurges(int records, int rounds)
+{
+    QList<int> left;
+    for (int number = 1; number <= records; ++number)
+        left.append(number);
+    for (int round = 0; round < rounds && !left.isEmpty(); ++round) {
+        if (left.size() >= 3)
+            left.removeAt(2);
+        left.removeAt(0);
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    return left;
+}
+
+QString iniValue(int n)
+{
+    return u"%1:"_s.arg(n) + QString(3000, QChar(u'乙' + n % 10));
+}
+
+QStringList itemsWritten(int n)
+{
+    QStringList items;
+    for (int i = 0; i < 400; ++i)
+        items.append(u"项目%1-%2"_s.arg(n).arg(i));
+    return items;
+}
+
+// What PRAGMA integrity_check says of the file, or why it could not run.
+QString integrityCheck(const QString &path, const QString &key)
+{
+    SqliteConnection connection;
+    connection.open(path, key, false);
+    SqliteStatement check(connection.get(), u"PRAGMA integrity_check"_s);
+    if (!check.isValid())
+        return QString::fromUtf8(sqlite3_errmsg(connection.get()));
+    QStringList result;
+    while (check.step() == SQLITE_ROW)
+        result.append(check.text(0));
     return result.join(u'\n');
+}
+
+QList<QVariant> currentValues(TableDatabase &database)
+{
+    QList<QVariant> values;
+    for (int position = 1; position <= database.fieldCount(); ++position)
+        values.append(database.read(position));
+    return values;
+}
+
+bool createWith(const QString &path, const QList<QList<QVariant>> &records)
+{
+    TableDatabase database;
+    return database.create(path, fields, password) && database.open(path, u"fill"_s, password) &&
+           database.appendRecords({records.begin(), records.end()});
+}
+
+// In the child: the steps run on the database file of the folder, open through the engine.
+std::function<bool(int)> stepsOnDatabase(const QString &folder,
+                                         const std::function<bool(TableDatabase &, int)> &step)
+{
+    auto database = std::make_shared<TableDatabase>();
+    if (!database->open(QDir(folder).filePath(dbName), u"crash"_s, password))
+        _exit(2);
+    return [database, step](int n) { return step(*database, n); };
+}
+
+// A change that a child process repeats as steps 1, 2, … until it is killed, and what must be
+// found afterwards.
+struct Change
+{
+    int stepsBeforeKill; // at least this many steps are reported done before the kill
+    std::function<bool(const QString &folder)> prepare;
+    // Called once in the child; gives the step function, which may keep files open.
+    std::function<std::function<bool(int)>(const QString &folder)> start;
+    // The files hold what step `done` left, or what step done + 1 left when the kill came
+    // after it finished but before it was reported. Empty when so; otherwise what is wrong.
+    std::function<QString(const QString &folder, int done)> check;
+};
+
+const QString iniName = u"配置.ini"_s;
+const QString itemsName = u"项目.txt"_s;
+
+// Opens the file the way the program does and compares its records with one of the expected
+// lists of records; the empty text when one of them matches.
+QString compareRecords(const QString &path, const QString &key,
+                       const QList<QList<QList<QVariant>>> &candidates)
+{
+    if (const QString integrity = integrityCheck(path, key); integrity != u"ok"_s)
+        return u"integrity_check: "_s + integrity;
+    TableDatabase database;
+    if (!database.open(path, u"check"_s, key))
+        return database.lastError();
+    QList<QList<QVariant>> found;
+    for (int number = 1; number <= database.recordCount(); ++number) {
+        if (!database.goTo(number))
+            return database.lastError();
+        found.append(currentValues(database));
+    }
+    return candidates.contains(found)
+               ? QString()
+               : u"%1 records, none of the expected states"_s.arg(found.size());
+}
+
+QList<QList<QVariant>> numberedRecords(const QList<int> &numbers)
+{
+    QList<QList<QVariant>> records;
+    for (const int number : numbers)
+        records.append(recordNumbered(number));
+    return records;
+}
+
+const Change appendChange{
+    100, [](const QString &folder) { return createWith(QDir(folder).filePath(dbName), {}); },
+    [](const QString &folder) {
+        return stepsOnDatabase(folder, [](TableDatabase &database, int n) {
+            return database.append(recordNumbered(n));
+        });
+    },
+    [](const QString &folder, int done) {
+        QList<int> numbers;
+        for (int n = 1; n <= done; ++n)
+            numbers.append(n);
+        const QList<QList<QVariant>> saved = numberedRecords(numbers);
+        return compareRecords(QDir(folder).filePath(dbName), password,
+                              {saved, saved + numberedRecords({done + 1})});
+    }};
+
+const Change rewriteChange{100,
+                           [](const QString &folder) {
+                               return createWith(QDir(folder).filePath(dbName), rewriteState(0));
+                           },
+                           [](const QString &folder) {
+                               return stepsOnDatabase(folder, [](TableDatabase &database, int n) {
+                                   return database.goTo(7) && database.modify(rewrittenAs(n));
+                               });
+                           },
+                           [](const QString &folder, int done) {
+                               return compareRecords(QDir(folder).filePath(dbName), password,
+                                                     {rewriteState(done), rewriteState(done + 1)});
+                           }};
+
+constexpr int purgeRecords = 200;
+
+const Change purgeChange{
+    20,
+    [](const QString &folder) {
+        return createWith(QDir(folder).filePath(dbName),
+                          numberedRecords(leftAfterPurges(purgeRecords, 0)));
+    },
+    [](const QString &folder) {
+        return stepsOnDatabase(folder, [](TableDatabase &database, int) {
+            return database.goTo(3) && database.markDeleted() && database.goTo(1) &&
+                   database.markDeleted() && database.purge();
+        });
+    },
+    [](const QString &folder, int done) {
+        // A kill between the marks and the purge leaves the marked records in place.
+        return compareRecords(QDir(folder).filePath(dbName), password,
+                              {numberedRecords(leftAfterPurges(purgeRecords, done)),
+                               numberedRecords(leftAfterPurges(purgeRecords, done + 1))});
+    }};
+
+QString ledgerName(int n)
+{
+    return u"ledger-%1.men"_s.arg(n);
+}
+
+const Change createLedgerChange{
+    5, [](const QString &) { return true; },
+    [](const QString &folder) {
+        auto database = std::make_shared<TableDatabase>();
+        return std::function<bool(int)>([database, folder](int n) {
+            return LedgerStore::createFile(*database, QDir(folder).filePath(ledgerName(n)),
+                                           ledgerUser);
+        });
+    },
+    [](const QString &folder, int done) {
+        const QDir dir(folder);
+        QStringList ledgers;
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            // What an interrupted creation leaves is named so that start-up can clear it away.
+            if (!name.startsWith(u".creating-"_s))
+                ledgers.append(name);
+        }
+        for (int n = 1; n <= done + 1; ++n) {
+            if (n > done && !ledgers.contains(ledgerName(n)))
+                break;
+            if (!ledgers.removeOne(ledgerName(n)))
+                return ledgerName(n) + u" is missing"_s;
+            const QString path = dir.filePath(ledgerName(n));
+            const QString key = LedgerStore::password(ledgerUser);
+            if (const QString integrity = integrityCheck(path, key); integrity != u"ok"_s)
+                return ledgerName(n) + u": "_s + integrity;
+            TableDatabase database;
+            if (!database.open(path, LedgerStore::alias, key))
+                return ledgerName(n) + u": "_s + database.lastError();
+            if (database.fieldCount() != LedgerStore::fields().size() ||
+                database.recordCount() != 0)
+                return ledgerName(n) + u" is not an empty ledger"_s;
+        }
+        return ledgers.isEmpty() ? QString() : u"unexpected files: "_s + ledgers.join(u", "_s);
+    }};
+
+const QString iniSection = u"设置"_s;
+const QString iniKey = u"值"_s;
+
+const Change iniChange{
+    20,
+    [](const QString &folder) {
+        const QString path = QDir(folder).filePath(iniName);
+        return IniFile::write(path, u"其他"_s, u"保留"_s, u"不变"_s) &&
+               IniFile::write(path, iniSection, iniKey, iniValue(0));
+    },
+    [](const QString &folder) {
+        return std::function<bool(int)>([folder](int n) {
+            return IniFile::write(QDir(folder).filePath(iniName), iniSection, iniKey, iniValue(n));
+        });
+    },
+    [](const QString &folder, int done) {
+        const QString path = QDir(folder).filePath(iniName);
+        const QString value = IniFile::read(path, iniSection, iniKey, {});
+        if (value != iniValue(done) && value != iniValue(done + 1))
+            return u"value of %1 characters, starting %2"_s.arg(value.size()).arg(value.left(8));
+        if (IniFile::read(path, u"其他"_s, u"保留"_s, {}) != u"不变"_s)
+            return u"the other section was lost"_s;
+        return QString();
+    }};
+
+const Change itemListChange{
+    20,
+    [](const QString &folder) {
+        TextFiles files;
+        return writeItems(files, QDir(folder).filePath(itemsName), itemsWritten(0));
+    },
+    [](const QString &folder) {
+        auto files = std::make_shared<TextFiles>();
+        return std::function<bool(int)>([files, folder](int n) {
+            return writeItems(*files, QDir(folder).filePath(itemsName), itemsWritten(n));
+        });
+    },
+    [](const QString &folder, int done) {
+        TextFiles files;
+        QStringList items;
+        if (!readItems(files, QDir(folder).filePath(itemsName), &items))
+            return u"the list cannot be read"_s;
+        if (items != itemsWritten(done) && items != itemsWritten(done + 1))
+            return u"%1 items, starting %2"_s.arg(items.size()).arg(items.value(0));
+        return QString();
+    }};
+
+const std::map<QString, const Change *> changes = {
+    {u"append"_s, &appendChange},        {u"rewrite a record"_s, &rewriteChange},
+    {u"mark and purge"_s, &purgeChange}, {u"create a ledger"_s, &createLedgerChange},
+    {u"INI write"_s, &iniChange},        {u"item list write"_s, &itemListChange},
+};
+
+struct KillResult
+{
+    int done = 0;        // the last step the child reported done
+    bool killed = false; // the kill ended the child, not a failed step
+    int exitCode = 0;    // when a step failed
+};
+
+// Runs the steps of the change in a child and kills it at a random moment after it has
+// reported some of them done: somewhere inside one of the next steps.
+KillResult killDuring(const Change &change, const QString &folder, QRandomGenerator &random)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const std::function<bool(int)> step = change.start(folder);
+        for (int n = 1;; ++n) {
+            if (!step(n))
+                _exit(3);
+            if (::write(pipeFds[1], &n, sizeof n) != sizeof n)
+                _exit(4);
+        }
+    }
+    ::close(pipeFds[1]);
+
+    const int killAfter = change.stepsBeforeKill + int(random.bounded(change.stepsBeforeKill));
+    KillResult result;
+    int n = 0;
+    QElapsedTimer timer;
+    while (result.done < killAfter && ::read(pipeFds[0], &n, sizeof n) == sizeof n) {
+        if (result.done == 0)
+            timer.start();
+        result.done = n;
+    }
+    // A random moment within the next two steps, at the pace the child has kept so far.
+    const qint64 stepNs = timer.nsecsElapsed() / std::max(result.done - 1, 1);
+    const qint64 waitNs = qint64(random.bounded(double(2 * stepNs)));
+    const timespec wait{time_t(waitNs / 1000000000), long(waitNs % 1000000000)};
+    ::nanosleep(&wait, nullptr);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.killed = WIFSIGNALED(status);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    while (::read(pipeFds[0], &n, sizeof n) == sizeof n)
+        result.done = n;
+    ::close(pipeFds[0]);
+    return result;
 }
 
 } // namespace
@@ -68,67 +376,39 @@ class TestCrashSafety : public QObject
     Q_OBJECT
 
 private slots:
-    // A writer killed at a random moment leaves a sound file holding every record it reported
-    // as saved, plus at most the one in flight.
-    void killedWriterLosesNothingSaved_data()
+    // A process killed at a random moment while it changes a file leaves the file sound and
+    // opening as before, holding the content before or after the change in flight, never a mix,
+    // and everything it reported as saved.
+    void killedChangeLeavesOldOrNew_data()
     {
+        QTest::addColumn<QString>("change");
         QTest::addColumn<quint32>("seed");
         const quint32 base = QRandomGenerator::global()->generate();
-        for (int round = 0; round < 6; ++round)
-            QTest::addRow("round %d (seed %u)", round, base + round) << base + quint32(round);
+        quint32 seed = base;
+        for (const auto &entry : changes) {
+            for (int trial = 0; trial < trialsPerChange(); ++trial, ++seed)
+                QTest::addRow("%s, trial %d (seed %u)", qPrintable(entry.first), trial, seed)
+                    << entry.first << seed;
+        }
     }
-    void killedWriterLosesNothingSaved()
+    void killedChangeLeavesOldOrNew()
     {
+        QFETCH(QString, change);
         QFETCH(quint32, seed);
+        const Change &tested = *changes.at(change);
         QRandomGenerator random(seed);
         // A killed process loses nothing of what reached the kernel, so the files may lie in
         // memory: syncing costs nothing there, and the kill lands among the writes themselves.
         const QString memory = u"/dev/shm"_s;
         QTemporaryDir dir(QFileInfo(memory).isDir() ? memory + u"/crashsafety-XXXXXX"_s
                                                     : QString());
-        const QString path = dir.filePath(u"ledger.men"_s);
-        {
-            TableDatabase creator;
-            QVERIFY(creator.create(path, fields, password));
-        }
+        QVERIFY(tested.prepare(dir.path()));
 
-        int pipeFds[2];
-        QCOMPARE(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            appendForever(path, pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
-
-        const int killAfter = 200 + int(random.bounded(200));
-        int reported = 0;
-        int n = 0;
-        while (reported < killAfter && ::read(pipeFds[0], &n, sizeof n) == sizeof n)
-            reported = n;
-        QCOMPARE(reported, killAfter);
-        ::usleep(random.bounded(3000u)); // somewhere inside a later append
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        QVERIFY(WIFSIGNALED(status));
-        while (::read(pipeFds[0], &n, sizeof n) == sizeof n)
-            reported = n;
-        ::close(pipeFds[0]);
-
-        QCOMPARE(integrityCheck(path), u"ok"_s);
-        TableDatabase database;
-        QVERIFY2(database.open(path, u"check"_s, password), qPrintable(database.lastError()));
-        const int count = database.recordCount();
-        QVERIFY2(count == reported || count == reported + 1,
-                 qPrintable(u"%1 saved, %2 reported"_s.arg(count).arg(reported)));
-        for (int number = 1; number <= count; ++number) {
-            QVERIFY(database.goTo(number));
-            const QList<QVariant> expected = recordNumbered(number);
-            for (int position = 1; position <= 3; ++position)
-                QCOMPARE(database.read(position), expected[position - 1]);
-        }
+        const KillResult result = killDuring(tested, dir.path(), random);
+        QVERIFY2(result.killed, qPrintable(u"the child stopped with %1"_s.arg(result.exitCode)));
+        QVERIFY(result.done >= tested.stepsBeforeKill);
+        const QString wrong = tested.check(dir.path(), result.done);
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"after %1 steps: %2"_s.arg(result.done).arg(wrong)));
     }
 };
 

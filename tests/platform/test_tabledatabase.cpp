@@ -1,13 +1,14 @@
 #include "tabledatabase.h"
+
+#include "sqliteconnection.h"
+#include "sqlitestatement.h"
 #include "tabledatabase_sql.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,35 +69,26 @@ std::vector<QList<QVariant>> named(const QStringList &names)
     return records;
 }
 
-// The file opened with SQL alone, to look at it without the engine.
+// The file opened with SQL alone, to look at it or change it without the engine.
 class RawFile
 {
 public:
-    RawFile(const QString &path, const QString &key)
+    RawFile(const QString &path, const QString &key) { m_connection.open(path, key, false); }
+    // The text of every row of EXPLAIN QUERY PLAN.
+    QStringList plan(const QString &sql)
     {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray bytes = key.toUtf8();
-        if (!bytes.isEmpty())
-            sqlite3_key(m_db, bytes.constData(), int(bytes.size()));
-    }
-    ~RawFile() { sqlite3_close(m_db); }
-    // Column 3 of EXPLAIN QUERY PLAN is the plan's text.
-    QString plan(const QString &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray text = (u"EXPLAIN QUERY PLAN "_s + sql).toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &statement, nullptr) != SQLITE_OK)
-            return QString::fromUtf8(sqlite3_errmsg(m_db));
+        SqliteStatement statement(m_connection.get(), u"EXPLAIN QUERY PLAN "_s + sql);
+        if (!statement.isValid())
+            return {QString::fromUtf8(sqlite3_errmsg(m_connection.get()))};
         QStringList lines;
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            lines.append(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, 3))));
-        sqlite3_finalize(statement);
-        return lines.join(u'\n');
+        while (statement.step() == SQLITE_ROW)
+            lines.append(statement.text(3));
+        return lines;
     }
+    bool exec(const QString &sql) { return m_connection.exec(sql) == SQLITE_OK; }
 
 private:
-    sqlite3 *m_db = nullptr;
+    SqliteConnection m_connection;
 };
 
 // A ledger-like table: 日期 and 类别 indexed, a few records a day over about two years.
@@ -487,12 +479,99 @@ private slots:
         QFETCH(bool, prefix);
         QFETCH(int, second);
         RawFile file(m_ledger.path, m_ledger.key);
-        const QString plan =
+        const QStringList plan =
             file.plan(TableDatabaseSql::matchingQuery(position, true, prefix, second));
-        QVERIFY2(plan.startsWith(u"SEARCH TABLE records USING COVERING INDEX "_s +
-                                 TableDatabaseSql::indexName(position)),
-                 qPrintable(plan));
-        QVERIFY2(!plan.contains(u"\n"_s), qPrintable(plan)); // no sorting step
+        // One step, searching the index alone: no table lookup, no sorting. SQLite words the
+        // step in its own way ("SEARCH TABLE records …" before 3.36, "SEARCH records …" since).
+        const QRegularExpression coveringSearch(u"^SEARCH\\b.*\\bUSING COVERING INDEX %1\\b"_s.arg(
+            TableDatabaseSql::indexName(position)));
+        QVERIFY2(plan.size() == 1 && coveringSearch.match(plan.first()).hasMatch(),
+                 qPrintable(plan.join(u'\n')));
+    }
+
+    // Made by the engine with the cipher settings of TableDatabaseSql (page 4096, 4000 rounds
+    // of PBKDF2_HMAC_SHA512, HMAC_SHA512): create() with the fields of a ledger (日期 text 20
+    // indexed, 类别 text 4 indexed, 项目 text 100, 金额 number, 备注 text 1000) under the
+    // password below, then append() of the two records read here. Every store, ledger and
+    // backup ever written is keyed this way, so the engine must open it as long as it lives.
+    void openFileKeyedWithTheCipherSettings()
+    {
+        const QString fixture =
+            QStringLiteral(ORDANU_TEST_SOURCE_DIR) + u"/fixtures/ledger-sqlcipher4.men"_s;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ledger.men"_s);
+        QVERIFY(QFile::copy(fixture, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TableDatabase database;
+        QVERIFY2(database.open(path, u"money"_s, u"Ldgkqx731小明5208"_s),
+                 qPrintable(database.lastError()));
+        QCOMPARE(database.fieldCount(), 5);
+        QCOMPARE(database.fieldName(5), u"备注"_s);
+        QCOMPARE(database.recordCount(), 2);
+        const QList<QVariantList> expected = {
+            {u"2012-03-09 星期五"_s, u"支出"_s, u"早饭"_s, 12.5, u"豆浆油条"_s},
+            {u"2012-03-10 星期六"_s, u"收入"_s, u"工资"_s, 3000.0, u"三月"_s}};
+        for (int number = 1; number <= 2; ++number) {
+            QVERIFY(database.goTo(number));
+            for (int position = 1; position <= 5; ++position)
+                QCOMPARE(database.read(position), expected[number - 1][position - 1]);
+        }
+        QCOMPARE(database.recordsMatching(u"类别"_s, u"收入"_s, false), std::vector<int>{2});
+    }
+
+    // A file edited with other tools is refused when it is opened, before anything reads or
+    // writes a record.
+    void alteredFileRefused_data()
+    {
+        QTest::addColumn<QString>("edit"); // SQL run on the file with its key
+        const QString schemaEdit = u"PRAGMA writable_schema = ON; UPDATE sqlite_master SET "_s;
+        QTest::newRow("AUTOINCREMENT table renamed in the schema")
+            << schemaEdit +
+                   u"sql = 'CREATE TABLE sqlite_sequencd(name,seq)' WHERE name = 'sqlite_sequence'"_s;
+        QTest::newRow("column type changed in the schema")
+            << schemaEdit + u"sql = replace(sql, 'f3 REAL', 'f3 TEXT') WHERE name = 'records'"_s;
+        QTest::newRow("schema text cut short")
+            << schemaEdit + u"sql = 'CREATE TABLE records (' WHERE name = 'records'"_s;
+        QTest::newRow("search index dropped") << u"DROP INDEX records_f1"_s;
+        QTest::newRow("order index dropped") << u"DROP INDEX records_order"_s;
+        QTest::newRow("index of another shape")
+            << u"DROP INDEX records_f2; CREATE INDEX records_f2 ON records (f2, f1)"_s;
+        QTest::newRow("another table") << u"CREATE TABLE notes (note TEXT)"_s;
+        QTest::newRow("trigger")
+            << u"CREATE TRIGGER keep BEFORE DELETE ON records BEGIN SELECT 1; END"_s;
+        QTest::newRow("another program's records")
+            << u"DROP TABLE records; CREATE TABLE records (id INTEGER PRIMARY KEY, deleted, "
+               "f1, f2, f3, f4)"_s;
+        QTest::newRow("no field list") << u"DROP TABLE fields"_s;
+        QTest::newRow("column added") << u"ALTER TABLE records ADD COLUMN f5 TEXT"_s;
+        QTest::newRow("column dropped") << u"ALTER TABLE records DROP COLUMN f4"_s;
+        QTest::newRow("field without a column")
+            << u"INSERT INTO fields VALUES (5, '附注', 'text', 10, 0)"_s;
+        QTest::newRow("column without a field") << u"DELETE FROM fields WHERE position = 4"_s;
+        QTest::newRow("field type disagrees with the column")
+            << u"UPDATE fields SET type = 'number', maxLength = 0 WHERE position = 4"_s;
+        QTest::newRow("unknown field type")
+            << u"UPDATE fields SET type = 'date' WHERE position = 4"_s;
+        QTest::newRow("text field without a length")
+            << u"UPDATE fields SET maxLength = 0 WHERE position = 4"_s;
+        QTest::newRow("index flag disagrees with the indexes")
+            << u"UPDATE fields SET indexed = 0 WHERE position = 1"_s;
+        QTest::newRow("positions with a gap")
+            << u"UPDATE fields SET position = 7 WHERE position = 4"_s;
+        QTest::newRow("fields named twice")
+            << u"UPDATE fields SET name = '名称' WHERE position = 4"_s;
+    }
+    void alteredFileRefused()
+    {
+        QFETCH(QString, edit);
+        Fixture f(password);
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s})));
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(RawFile(f.path, password).exec(edit));
+        QVERIFY(!f.reopen());
+        QCOMPARE(f.database.lastError(),
+                 u"数据库文件已损坏或被改动过：%1"_s.arg(QDir::toNativeSeparators(f.path)));
+        QCOMPARE(f.database.currentAlias(), QString());
     }
 
     void initTestCase() { QVERIFY(m_ledger.createWith(generatedLedger(3000), ledgerFields)); }
