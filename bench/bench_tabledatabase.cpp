@@ -2,6 +2,7 @@
 // the same file through the SQLCipher API.
 
 #include "ledgergenerator.h"
+#include "sqliteconnection.h"
 #include "tabledatabase.h"
 #include "tabledatabase_sql.h"
 
@@ -12,9 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,16 +31,14 @@ class Raw
 public:
     explicit Raw(const QString &path)
     {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        const QByteArray key = benchLedgerPassword().toUtf8();
-        sqlite3_key(m_db, key.constData(), int(key.size()));
+        m_connection.open(path, benchLedgerPassword(), false);
+        m_db = m_connection.get();
         exec("SELECT count(*) FROM sqlite_master"); // derives the key
     }
     ~Raw()
     {
         for (sqlite3_stmt *statement : m_statements)
             sqlite3_finalize(statement);
-        sqlite3_close(m_db);
     }
     void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     sqlite3_stmt *prepare(const QString &sql)
@@ -56,6 +52,7 @@ public:
     }
 
 private:
+    SqliteConnection m_connection; // keyed with the engine's cipher settings
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
 };

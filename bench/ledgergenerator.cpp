@@ -1,7 +1,10 @@
 #include "ledgergenerator.h"
 
+#include "ledger/ledgerstore.h"
 #include "tabledatabase.h"
+#include "tabledatabase_sql.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -48,14 +51,9 @@ QString dayText(const QDate &day)
 
 void generateLedger(const QString &path, const QString &password, int n, unsigned seed)
 {
-    using Type = FieldDefinition::Type;
-    const QList<FieldDefinition> fields = {{u"日期"_s, Type::Text, 20, true},
-                                           {u"类别"_s, Type::Text, 4, true},
-                                           {u"项目"_s, Type::Text, 64, false},
-                                           {u"金额"_s, Type::Number, 0, false},
-                                           {u"备注"_s, Type::Text, 200, false}};
     TableDatabase database;
-    if (!database.create(path, fields, password) || !database.open(path, u"generate"_s, password)) {
+    if (!database.create(path, LedgerStore::fields(), password) ||
+        !database.open(path, u"generate"_s, password)) {
         std::fprintf(stderr, "%s\n", qPrintable(database.lastError()));
         std::abort();
     }
@@ -104,8 +102,19 @@ QString cachedLedger(int n, unsigned seed)
 {
     const QString folder = QDir::tempPath() + u"/ordanu-bench-ledgers"_s;
     QDir().mkpath(folder);
-    // The format version is in the name so that a changed layout is generated afresh.
-    const QString path = u"%1/ledger-v1-%2-%3.men"_s.arg(folder).arg(n).arg(seed);
+    // The layout (tables, fields, cipher settings) is in the name, so that a ledger written
+    // in another layout is generated afresh instead of failing to open.
+    QStringList layout = TableDatabaseSql::cipherSettings();
+    layout.append(QString::number(TableDatabaseSql::formatVersion));
+    for (const TableDatabaseSql::SchemaEntry &entry :
+         TableDatabaseSql::schema(LedgerStore::fields()))
+        layout.append(entry.sql);
+    const QByteArray tag =
+        QCryptographicHash::hash(layout.join(u'\n').toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(12);
+    const QString path =
+        u"%1/ledger-%2-%3-%4.men"_s.arg(folder, QString::fromLatin1(tag)).arg(n).arg(seed);
     if (QFile::exists(path))
         return path;
     const QString building = path + u".building"_s;
