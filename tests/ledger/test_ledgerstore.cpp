@@ -41,7 +41,8 @@ private slots:
         TestHome home;
         const QString path = home.path(u"小明.men"_s);
         QVERIFY(LedgerStore::createFile(home.database, path, u"小明"_s));
-        QVERIFY(!home.database.isFileOpen(path)); // the temporary alias is closed again
+        QVERIFY(!home.database.isFileOpen(path));
+        // Nor under the template key new ledgers were once created with.
         QVERIFY(!home.database.open(path, LedgerStore::alias, u"quilt4862"_s));
         QVERIFY(!home.database.open(path, LedgerStore::alias, LedgerStore::password(u"小红"_s)));
         QVERIFY(home.database.open(path, LedgerStore::alias, LedgerStore::password(u"小明"_s)));
