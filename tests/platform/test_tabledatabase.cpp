@@ -501,6 +501,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"ledger.men"_s);
         QVERIFY(QFile::copy(fixture, path));
+        // Opening writes nothing, but it asks for a writable file; the source tree may be
+        // read-only.
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         TableDatabase database;
         QVERIFY2(database.open(path, u"money"_s, u"Ldgkqx731小明5208"_s),
