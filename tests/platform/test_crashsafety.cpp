@@ -326,29 +326,39 @@ struct KillResult
 // reported some of them done: somewhere inside one of the next steps.
 KillResult killDuring(const Change &change, const QString &folder, QRandomGenerator &random)
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
+    const int killAfter = change.stepsBeforeKill + int(random.bounded(change.stepsBeforeKill));
+    // The child takes one token before each step, so that a slow parent cannot let it run on
+    // past the records a change like the purge has to work on.
+    const QByteArray tokens(killAfter + 2, 'x');
+    int reportFds[2];
+    int tokenFds[2];
+    if (::pipe(reportFds) != 0 || ::pipe(tokenFds) != 0 ||
+        ::write(tokenFds[1], tokens.constData(), size_t(tokens.size())) != tokens.size())
         return {};
     const pid_t child = ::fork();
     if (child < 0)
         return {};
     if (child == 0) {
-        ::close(pipeFds[0]);
+        ::close(reportFds[0]);
+        ::close(tokenFds[1]);
         const std::function<bool(int)> step = change.start(folder);
         for (int n = 1;; ++n) {
+            char token;
+            if (::read(tokenFds[0], &token, 1) != 1)
+                _exit(5);
             if (!step(n))
                 _exit(3);
-            if (::write(pipeFds[1], &n, sizeof n) != sizeof n)
+            if (::write(reportFds[1], &n, sizeof n) != sizeof n)
                 _exit(4);
         }
     }
-    ::close(pipeFds[1]);
+    ::close(reportFds[1]);
+    ::close(tokenFds[0]);
 
-    const int killAfter = change.stepsBeforeKill + int(random.bounded(change.stepsBeforeKill));
     KillResult result;
     int n = 0;
     QElapsedTimer timer;
-    while (result.done < killAfter && ::read(pipeFds[0], &n, sizeof n) == sizeof n) {
+    while (result.done < killAfter && ::read(reportFds[0], &n, sizeof n) == sizeof n) {
         if (result.done == 0)
             timer.start();
         result.done = n;
@@ -363,9 +373,10 @@ KillResult killDuring(const Change &change, const QString &folder, QRandomGenera
     ::waitpid(child, &status, 0);
     result.killed = WIFSIGNALED(status);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    while (::read(pipeFds[0], &n, sizeof n) == sizeof n)
+    while (::read(reportFds[0], &n, sizeof n) == sizeof n)
         result.done = n;
-    ::close(pipeFds[0]);
+    ::close(reportFds[0]);
+    ::close(tokenFds[1]);
     return result;
 }
 
