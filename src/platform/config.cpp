@@ -24,7 +24,7 @@ int read(const AppContext &context, const QString &key, int defaultValue)
                                        double(std::numeric_limits<int>::max())));
 }
 
-bool write(const AppContext &context, const QString &key, int value)
+Outcome write(const AppContext &context, const QString &key, int value)
 {
     return IniFile::write(context.state.configPath, section, key, QString::number(value));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 struct AppContext;
@@ -14,6 +16,6 @@ inline const QString currentUserKey = QStringLiteral("当前用户");
 
 // The key's value converted to a number and truncated toward zero; the default when absent.
 int read(const AppContext &context, const QString &key, int defaultValue);
-bool write(const AppContext &context, const QString &key, int value);
+Outcome write(const AppContext &context, const QString &key, int value);
 
 } // namespace Config
