@@ -106,11 +106,10 @@ bool AtomicFile::open()
     const bool privateFolder = (folderStatus.st_mode & 077) == 0;
 
     struct stat targetStatus = {};
-    m_targetExisted = ::stat(systemPath(m_path).constData(), &targetStatus) == 0;
-    if (m_targetExisted && S_ISDIR(targetStatus.st_mode)) {
-        m_targetExisted = false;
+    const bool targetExists = ::stat(systemPath(m_path).constData(), &targetStatus) == 0;
+    if (targetExists && S_ISDIR(targetStatus.st_mode))
         return fail(EISDIR);
-    }
+    m_targetExisted = targetExists;
 
     const QString base = QDir(folder).filePath(u"."_s + stem + temporaryMarker);
     while (m_descriptor < 0) {
@@ -127,7 +126,8 @@ bool AtomicFile::open()
     // the finished file will be.
     if (privateFolder && ::fchmod(m_descriptor, 0600) != 0)
         return fail(errno);
-    if (!privateFolder && m_targetExisted && ::fchmod(m_descriptor, targetStatus.st_mode & 0777))
+    if (!privateFolder && m_targetExisted &&
+        ::fchmod(m_descriptor, targetStatus.st_mode & 0777) != 0)
         return fail(errno);
     return true;
 }
