@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "files.h"
+#include "gb18030.h"
 #include "shell/application.h"
 #include "tabledatabase.h"
 #include "textfiles.h"
@@ -12,12 +13,22 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordanu"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
+
+    // Every text file the program keeps is GB18030; without the converter nothing could be
+    // read or saved correctly.
+    if (!Gb18030::available()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Ordanu"),
+                              QStringLiteral("本机的 Qt 不支持 GB18030 编码，程序无法读写数据文件，"
+                                             "即将退出。请安装带 ICU 支持的 Qt。"));
+        return 1;
+    }
 
     // The books live in the program directory: the executable's folder unless --home names one.
     QCommandLineParser arguments;
@@ -46,8 +57,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(Pictures::programIcon());
 
     Application application(context);
-    QObject::connect(&application, &Application::endRequested, &app,
-                     [](int exitCode) { QCoreApplication::exit(exitCode); });
+    // Queued: an end requested before the event loop runs (start-up failed) must still end it.
+    QObject::connect(
+        &application, &Application::endRequested, &app,
+        [](int exitCode) { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
     application.showLogin();
     return app.exec();
 }

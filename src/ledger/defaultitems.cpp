@@ -1,14 +1,14 @@
 #include "defaultitems.h"
 
-#include <QStringEncoder>
 #include <QStringList>
+
+#include "gb18030.h"
 
 namespace {
 
 QByteArray fileBytes(const QStringList &items)
 {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(items.join(QStringLiteral("\r\n")));
+    return Gb18030::encode(items.join(QStringLiteral("\r\n")));
 }
 
 } // namespace

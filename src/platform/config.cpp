@@ -9,8 +9,20 @@
 #include <limits>
 
 namespace {
+
 const QString section = QStringLiteral("配置");
+
+// A hue is an angle: one outside 0–360 names the same colour as its remainder of a full turn,
+// so it is turned back into the circle rather than cut off at an end of the slider.
+double hueOnTheCircle(double hue)
+{
+    if (hue >= 0 && hue <= 360)
+        return hue;
+    const double turned = std::fmod(hue, 360.0);
+    return turned < 0 ? turned + 360 : turned;
 }
+
+} // namespace
 
 namespace Config {
 
@@ -18,13 +30,15 @@ int read(const AppContext &context, const QString &key, int defaultValue)
 {
     const QString text =
         IniFile::read(context.state.configPath, section, key, QString::number(defaultValue));
-    // Truncated toward zero; a value beyond the range of int is taken as its nearest end.
-    const double number = std::trunc(Conversions::textToNumber(text));
+    double number = std::trunc(Conversions::textToNumber(text));
+    if (key == hueKey)
+        number = hueOnTheCircle(number);
+    // A value beyond the range of int is taken as its nearest end.
     return static_cast<int>(std::clamp(number, double(std::numeric_limits<int>::min()),
                                        double(std::numeric_limits<int>::max())));
 }
 
-bool write(const AppContext &context, const QString &key, int value)
+Outcome write(const AppContext &context, const QString &key, int value)
 {
     return IniFile::write(context.state.configPath, section, key, QString::number(value));
 }

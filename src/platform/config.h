@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 struct AppContext;
@@ -13,7 +15,8 @@ inline const QString backgroundKey = QStringLiteral("背景");
 inline const QString currentUserKey = QStringLiteral("当前用户");
 
 // The key's value converted to a number and truncated toward zero; the default when absent.
+// 色调 always comes back in 0–360: an angle outside it is taken modulo 360.
 int read(const AppContext &context, const QString &key, int defaultValue);
-bool write(const AppContext &context, const QString &key, int value);
+Outcome write(const AppContext &context, const QString &key, int value);
 
 } // namespace Config

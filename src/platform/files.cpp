@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+
+#include "atomicfile.h"
+
+using namespace Qt::StringLiterals;
 
 namespace Files {
 
@@ -19,11 +23,6 @@ QString withTrailingSeparator(const QString &folder)
     return folder + u'/';
 }
 
-QString environmentVariable(const QString &name)
-{
-    return qEnvironmentVariable(name.toLocal8Bit().constData());
-}
-
 bool directoryExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
@@ -32,6 +31,19 @@ bool directoryExists(const QString &path)
 bool createDirectory(const QString &path)
 {
     return !path.isEmpty() && QDir().mkpath(path);
+}
+
+Outcome createPrivateDirectory(const QString &path)
+{
+    constexpr QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!directoryExists(path) && !QDir().mkdir(path, ownerOnly))
+        return Outcome::failure(
+            u"无法创建文件夹 %1。请检查磁盘是否已满、该位置是否可以写入。"_s.arg(shown));
+    if (!QFile::setPermissions(path, ownerOnly))
+        return Outcome::failure(u"无法把文件夹 %1 设为仅本人可用。"_s.arg(shown));
+    return Outcome::success();
 }
 
 bool fileExists(const QString &path)
@@ -50,16 +62,12 @@ QByteArray readAll(const QString &path)
     return bytes;
 }
 
-bool writeAll(const QString &path, const QByteArray &bytes)
+Outcome writeAll(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    AtomicFile file(path);
+    if (file.open() && file.write(bytes) && file.commit())
+        return Outcome::success();
+    return Outcome::failure(file.error());
 }
 
 bool remove(const QString &path)
@@ -67,29 +75,42 @@ bool remove(const QString &path)
     return QFile::remove(path);
 }
 
-bool copyOver(const QString &source, const QString &target)
+Outcome copyOver(const QString &source, const QString &target)
 {
+    const QString cannotRead = u"无法读取文件 %1，%2 没有改动。"_s.arg(
+        QDir::toNativeSeparators(source), QDir::toNativeSeparators(target));
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
+        return Outcome::failure(cannotRead);
+    AtomicFile output(target);
+    if (!output.open())
+        return Outcome::failure(output.error());
     // In pieces, so that a large ledger is not held in memory at once.
     constexpr qint64 chunkSize = 1 << 20;
     while (!input.atEnd()) {
         const QByteArray chunk = input.read(chunkSize);
-        if (input.error() != QFileDevice::NoError || chunk.isEmpty() ||
-            output.write(chunk) != chunk.size()) {
-            output.cancelWriting();
-            return false;
-        }
+        if (input.error() != QFileDevice::NoError || chunk.isEmpty())
+            return Outcome::failure(cannotRead);
+        if (!output.write(chunk))
+            return Outcome::failure(output.error());
     }
-    if (input.error() != QFileDevice::NoError) {
-        output.cancelWriting();
-        return false;
+    if (input.error() != QFileDevice::NoError)
+        return Outcome::failure(cannotRead);
+    if (!output.commit())
+        return Outcome::failure(output.error());
+    return Outcome::success();
+}
+
+void removeLeftovers(const QString &folder)
+{
+    static const QRegularExpression creating(
+        u"^\\.creating-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s);
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (AtomicFile::isTemporaryName(name) || creating.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
     }
-    return output.commit();
 }
 
 } // namespace Files

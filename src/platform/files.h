@@ -1,24 +1,32 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
 // File and folder services. Paths are the platform's own; nothing here shows a message.
+// Every file written here replaces its old content whole or not at all (see AtomicFile).
 namespace Files {
 
 // The folder with exactly one trailing separator.
 QString withTrailingSeparator(const QString &folder);
-QString environmentVariable(const QString &name);
 bool directoryExists(const QString &path);
 bool createDirectory(const QString &path);
+// Creates the folder where it is missing and makes it, also one that exists already,
+// enterable by its owner only, so that the files in it are private.
+Outcome createPrivateDirectory(const QString &path);
 bool fileExists(const QString &path);
 // The whole file, or empty bytes when it cannot be read.
 QByteArray readAll(const QString &path);
-// Creates or replaces the file through a temporary file beside it, so that a failure
-// leaves the old content in place.
-bool writeAll(const QString &path, const QByteArray &bytes);
+// Creates or replaces the file; on failure the old content stays.
+Outcome writeAll(const QString &path, const QByteArray &bytes);
 bool remove(const QString &path);
-// Copies source over target, replacing it atomically.
-bool copyOver(const QString &source, const QString &target);
+// Copies source over target in pieces; on failure the target stays as it was.
+Outcome copyOver(const QString &source, const QString &target);
+// Deletes what an interrupted save (".<name>.saving-XXXXXX") or an interrupted database
+// creation (the engine's ".creating-XXXXXX", with its "-journal", "-wal" or "-shm") left in
+// the folder. Only while nothing is being saved there: the program calls it at start-up.
+void removeLeftovers(const QString &folder);
 
 } // namespace Files

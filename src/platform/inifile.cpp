@@ -1,48 +1,30 @@
 #include "inifile.h"
 
-#include "files.h"
-
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
-#include <QList>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
+#include "files.h"
+#include "gb18030.h"
+#include "linespan.h"
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
-constexpr const char *encodingName = "GB18030";
 const QByteArray lineBreak = QByteArrayLiteral("\r\n");
 
-// One line of the file as it lies on disk: its text bytes and its own line break (possibly none).
-struct Line
+// CR and LF never occur inside a GB18030 character and decode one to one, so a file's bytes
+// and its decoded text have the same lines, and a line found in the text is changed in the
+// bytes by its number.
+LineSpan lineNumber(QByteArrayView bytes, qsizetype number)
 {
-    QByteArray text;
-    QByteArray end;
-};
-
-// Splits at CR LF, LF or a lone CR. These bytes never occur inside a GB18030 character, so
-// splitting the raw bytes is safe and every line keeps its bytes exactly.
-QList<Line> splitLines(const QByteArray &bytes)
-{
-    QList<Line> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
-            ++end;
-        qsizetype next = end;
-        if (next < bytes.size()) {
-            if (bytes.at(next) == '\r' && next + 1 < bytes.size() && bytes.at(next + 1) == '\n')
-                next += 2;
-            else
-                next += 1;
-        }
-        lines.append({bytes.sliced(start, end - start), bytes.sliced(end, next - end)});
-        start = next;
-    }
-    return lines;
+    LineSpan line = LineSpan::at(bytes, 0);
+    for (qsizetype i = 0; i < number; ++i)
+        line = LineSpan::at(bytes, line.next);
+    return line;
 }
 
 // What one line says: a section header, a key with its value, or nothing of interest.
@@ -54,14 +36,13 @@ struct Parsed
         Section,
         Key
     } kind = Kind::Other;
-    QString name;
-    QString value;
+    QStringView name;
+    QStringView value;
 };
 
-Parsed parse(const QByteArray &bytes)
+Parsed parse(QStringView text)
 {
-    QStringDecoder decoder(encodingName);
-    const QString line = QString(decoder.decode(bytes)).trimmed();
+    const QStringView line = text.trimmed();
     Parsed parsed;
     if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
         return parsed;
@@ -82,35 +63,43 @@ Parsed parse(const QByteArray &bytes)
     return parsed;
 }
 
-// Where the key lies: in the first section of that name that holds it.
+// Where the key lies: in the first section of that name that holds it. Lines are counted
+// from 0.
 struct Location
 {
     std::optional<qsizetype> keyLine;
+    QStringView keyValue;
     std::optional<qsizetype> lastLineOfSection; // last non-blank line of the first such section
 };
 
-Location locate(const QList<Line> &lines, const QString &section, const QString &key)
+// One pass over the decoded text, without copying any line.
+Location locate(QStringView text, const QString &section, const QString &key)
 {
     Location location;
     bool inSection = false;
     bool inFirstSection = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Parsed parsed = parse(lines.at(i).text);
+    qsizetype number = 0;
+    for (qsizetype start = 0; start < text.size(); ++number) {
+        const LineSpan span = LineSpan::at(text, start);
+        start = span.next;
+        const QStringView line = text.sliced(span.start, span.end - span.start);
+        const Parsed parsed = parse(line);
         if (parsed.kind == Parsed::Kind::Section) {
             inSection = parsed.name == section;
             inFirstSection = inSection && !location.lastLineOfSection;
             if (inFirstSection)
-                location.lastLineOfSection = i;
+                location.lastLineOfSection = number;
             continue;
         }
         if (!inSection)
             continue;
         if (parsed.kind == Parsed::Kind::Key && parsed.name == key) {
-            location.keyLine = i;
+            location.keyLine = number;
+            location.keyValue = parsed.value;
             return location;
         }
-        if (inFirstSection && !lines.at(i).text.trimmed().isEmpty())
-            location.lastLineOfSection = i;
+        if (inFirstSection && !line.trimmed().isEmpty())
+            location.lastLineOfSection = number;
     }
     return location;
 }
@@ -120,24 +109,9 @@ bool hasLineBreak(const QString &text)
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-} // namespace
-
-namespace IniFile {
-
-QString read(const QString &path, const QString &section, const QString &key,
-             const QString &defaultValue)
+// Names and values that could not be read back as written would change the file's structure.
+bool canBeWritten(const QString &section, const QString &key, const QString &value)
 {
-    const QList<Line> lines = splitLines(Files::readAll(path));
-    const Location location = locate(lines, section, key);
-    if (!location.keyLine)
-        return defaultValue;
-    return parse(lines.at(*location.keyLine).text).value;
-}
-
-bool write(const QString &path, const QString &section, const QString &key, const QString &value)
-{
-    // Names and values that could not be read back as written are refused rather than
-    // written as lines that change the file's structure.
     const QString trimmedSection = section.trimmed();
     const QString trimmedKey = key.trimmed();
     if (trimmedSection.isEmpty() || trimmedSection != section || section.contains(u']') ||
@@ -146,55 +120,61 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     if (trimmedKey.isEmpty() || trimmedKey != key || key.contains(u'=') || key.startsWith(u'[') ||
         key.startsWith(u';') || key.startsWith(u'#') || hasLineBreak(key))
         return false;
-    if (hasLineBreak(value))
-        return false;
+    return !hasLineBreak(value) &&
+           QStringView(section + key + value).isValidUtf16(); // GB18030 holds every character
+}
 
-    QStringEncoder encoder(encodingName);
-    if (!encoder.isValid())
-        return false;
+} // namespace
+
+namespace IniFile {
+
+QString read(const QString &path, const QString &section, const QString &key,
+             const QString &defaultValue)
+{
+    const QString text = Gb18030::decode(Files::readAll(path));
+    const Location location = locate(text, section, key);
+    if (!location.keyLine)
+        return defaultValue;
+    return location.keyValue.toString();
+}
+
+Outcome write(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!canBeWritten(section, key, value))
+        return Outcome::failure(
+            u"无法把 %1 写入 %2：名称或值含有不能原样保存的字符。"_s.arg(key, shownPath));
 
     QByteArray bytes;
     if (Files::fileExists(path)) {
         // An existing file that cannot be read must not be replaced by one holding only this key.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError)
+            return Outcome::failure(u"无法读取文件 %1，它没有改动。"_s.arg(shownPath));
     }
 
-    QList<Line> lines = splitLines(bytes);
-    const QByteArray keyLine = encoder.encode(key + u'=' + value);
-    const Location location = locate(lines, section, key);
-    if (location.keyLine) {
-        Line &line = lines[*location.keyLine];
-        if (line.text == keyLine)
-            return true;
-        line.text = keyLine;
-    } else {
-        const QByteArray sectionLine = encoder.encode(u'[' + section + u']');
-        qsizetype insertAt = lines.size();
-        if (location.lastLineOfSection)
-            insertAt = *location.lastLineOfSection + 1;
-        // The line before the new one must end, or the new one would join it.
-        if (insertAt > 0 && lines[insertAt - 1].end.isEmpty())
-            lines[insertAt - 1].end = lineBreak;
-        if (location.lastLineOfSection) {
-            lines.insert(insertAt, {keyLine, lineBreak});
-        } else {
-            lines.append({sectionLine, lineBreak});
-            lines.append({keyLine, lineBreak});
-        }
-    }
-    if (encoder.hasError())
-        return false;
-
+    const Location location = locate(Gb18030::decode(bytes), section, key);
+    const QByteArray keyLine = Gb18030::encode(QString(key + u'=' + value));
     QByteArray result;
-    result.reserve(bytes.size() + keyLine.size() + 16);
-    for (const Line &line : std::as_const(lines)) {
-        result += line.text;
-        result += line.end;
+    if (location.keyLine) {
+        const LineSpan line = lineNumber(bytes, *location.keyLine);
+        if (QByteArrayView(bytes).sliced(line.start, line.end - line.start) == keyLine)
+            return Outcome::success();
+        result = bytes.first(line.start) + keyLine + bytes.sliced(line.end);
+    } else if (location.lastLineOfSection) {
+        // After the section's last line, which must end, or the new line would join it.
+        const LineSpan line = lineNumber(bytes, *location.lastLineOfSection);
+        result = bytes.first(line.next);
+        if (line.next == line.end)
+            result += lineBreak;
+        result += keyLine + lineBreak + bytes.sliced(line.next);
+    } else {
+        result = bytes;
+        if (!result.isEmpty() && !result.endsWith('\r') && !result.endsWith('\n'))
+            result += lineBreak;
+        result += Gb18030::encode(QString(u'[' + section + u']')) + lineBreak + keyLine + lineBreak;
     }
     return Files::writeAll(path, result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 // INI files in GB18030: "[section]" lines and "key=value" lines.
@@ -9,6 +11,8 @@ namespace IniFile {
 QString read(const QString &path, const QString &section, const QString &key,
              const QString &defaultValue);
 // Sets the key, creating file, section and key as needed; every other line stays as it was.
-bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+// Each read and write decodes the file once, so its cost follows the file's size.
+Outcome write(const QString &path, const QString &section, const QString &key,
+              const QString &value);
 
 } // namespace IniFile

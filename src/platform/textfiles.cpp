@@ -1,13 +1,18 @@
 #include "textfiles.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+
+#include "atomicfile.h"
+#include "gb18030.h"
+#include "linespan.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
-constexpr const char *encodingName = "GB18030";
-}
+// Lines are gathered up to this many characters before they are encoded and written.
+constexpr qsizetype pieceSize = 64 * 1024;
+} // namespace
 
 struct TextFiles::File
 {
@@ -15,10 +20,17 @@ struct TextFiles::File
     // Read mode: the whole decoded text and the position of the next line.
     QString text;
     qsizetype position = 0;
-    // Write mode: the temporary file that replaces the target on close.
-    std::unique_ptr<QSaveFile> output;
-    std::unique_ptr<QStringEncoder> encoder;
+    // Write mode: the lines not yet written and the file that replaces the target on close.
+    QString pending;
+    std::unique_ptr<AtomicFile> output;
     bool failed = false;
+
+    bool writePending()
+    {
+        failed = failed || !output->write(Gb18030::encode(pending));
+        pending.clear();
+        return !failed;
+    }
 };
 
 TextFiles::TextFiles() = default;
@@ -29,24 +41,20 @@ int TextFiles::open(const QString &path, Mode mode)
     auto file = std::make_unique<File>();
     file->mode = mode;
     if (mode == Mode::Read) {
-        QStringDecoder decoder(encodingName);
-        if (!decoder.isValid())
-            return 0;
         QFile input(path);
-        if (!input.open(QIODevice::ReadOnly))
+        const QByteArray bytes = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+        if (!input.isOpen() || input.error() != QFileDevice::NoError) {
+            fail(u"无法读取文件 %1。"_s.arg(QDir::toNativeSeparators(path)));
             return 0;
-        const QByteArray bytes = input.readAll();
-        if (input.error() != QFileDevice::NoError)
-            return 0;
+        }
         // CR and LF never occur inside a GB18030 character, so the whole text decodes at once.
-        file->text = decoder.decode(bytes);
+        file->text = Gb18030::decode(bytes);
     } else {
-        file->encoder = std::make_unique<QStringEncoder>(encodingName);
-        if (!file->encoder->isValid())
+        file->output = std::make_unique<AtomicFile>(path);
+        if (!file->output->open()) {
+            fail(file->output->error());
             return 0;
-        file->output = std::make_unique<QSaveFile>(path);
-        if (!file->output->open(QIODevice::WriteOnly))
-            return 0;
+        }
     }
     const int number = m_next++;
     m_files.emplace(number, std::move(file));
@@ -59,21 +67,9 @@ QString TextFiles::readLine(int number)
     if (found == m_files.end() || found->second->mode != Mode::Read)
         return {};
     File &file = *found->second;
-    const QString &text = file.text;
-    const qsizetype start = file.position;
-    qsizetype end = start;
-    while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
-        ++end;
-    qsizetype next = end;
-    if (next < text.size()) {
-        // CR LF, LF or a lone CR ends the line.
-        if (text.at(next) == u'\r' && next + 1 < text.size() && text.at(next + 1) == u'\n')
-            next += 2;
-        else
-            next += 1;
-    }
-    file.position = next;
-    return text.sliced(start, end - start);
+    const LineSpan line = LineSpan::at(QStringView(file.text), file.position);
+    file.position = line.next;
+    return file.text.sliced(line.start, line.end - line.start);
 }
 
 bool TextFiles::writeLine(int number, const QString &line)
@@ -83,11 +79,12 @@ bool TextFiles::writeLine(int number, const QString &line)
         return false;
     File &file = *found->second;
     if (file.failed)
-        return false;
-    const QByteArray bytes = file.encoder->encode(line + QStringLiteral("\r\n"));
-    if (file.output->write(bytes) != bytes.size())
-        file.failed = true;
-    return !file.failed;
+        return fail(file.output->error());
+    file.pending += line;
+    file.pending += u"\r\n"_s;
+    if (file.pending.size() >= pieceSize && !file.writePending())
+        return fail(file.output->error());
+    return true;
 }
 
 bool TextFiles::atEnd(int number) const
@@ -116,9 +113,18 @@ bool TextFiles::close(int number)
     m_files.erase(found);
     if (file->mode == Mode::Read)
         return true;
-    if (file->failed) {
-        file->output->cancelWriting();
-        return false;
-    }
-    return file->output->commit();
+    if (!file->writePending() || !file->output->commit())
+        return fail(file->output->error());
+    return true;
+}
+
+QString TextFiles::lastError() const
+{
+    return m_lastError;
+}
+
+bool TextFiles::fail(const QString &error)
+{
+    m_lastError = error;
+    return false;
 }

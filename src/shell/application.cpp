@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "appearance/skin.h"
 #include "config.h"
+#include "dialogs.h"
 #include "mainwindow.h"
 #include "splashwindow.h"
 #include "startup.h"
@@ -35,7 +36,11 @@ MainWindow *Application::mainWindow() const
 
 void Application::showLogin()
 {
-    Startup::prepareFiles(m_context);
+    if (const Outcome prepared = Startup::prepareFiles(m_context); !prepared) {
+        m_context.dialogs.message(nullptr, prepared.error(), Dialogs::Icon::Error);
+        emit endRequested(1);
+        return;
+    }
     Skin::apply(m_context, Config::read(m_context, Config::skinKey, 0),
                 Config::read(m_context, Config::hueKey, 180), true, nullptr);
 

@@ -9,6 +9,7 @@ namespace {
 
 const QString storePassword = QStringLiteral("qzvw584");
 const QString sequenceField = QStringLiteral("序号");
+const QString cannotHash = QStringLiteral("无法加密保存密码（可能是内存不足），密码没有保存。");
 
 QByteArray hashOf(const QString &password)
 {
@@ -40,6 +41,7 @@ bool UserStore::createEmpty(TableDatabase &database, const QString &path)
 bool UserStore::open()
 {
     TableDatabase &database = m_context.database;
+    m_hashError.clear();
     if (!database.isFileOpen(m_context.state.userStorePath) &&
         !database.open(m_context.state.userStorePath, alias, storePassword))
         return false;
@@ -61,6 +63,7 @@ QStringList UserStore::names() const
 bool UserStore::find(const QString &name)
 {
     TableDatabase &database = m_context.database;
+    m_hashError.clear();
     if (!database.goToFirst())
         return false;
     return database.find([&name](const TableDatabase::Record &record) {
@@ -79,26 +82,33 @@ bool UserStore::passwordMatches(const QString &password) const
 bool UserStore::add(const QString &name, const QString &password)
 {
     TableDatabase &database = m_context.database;
+    m_hashError.clear();
     const QByteArray hash = hashOf(password);
-    if (hash.isEmpty())
+    if (hash.isEmpty()) {
+        m_hashError = cannotHash;
         return false;
+    }
     return database.append({database.recordCount() + 1, name, QString::fromLatin1(hash)});
 }
 
 bool UserStore::setPassword(const QString &password)
 {
+    m_hashError.clear();
     const QByteArray hash = hashOf(password);
-    if (hash.isEmpty())
+    if (hash.isEmpty()) {
+        m_hashError = cannotHash;
         return false;
+    }
     return m_context.database.modify({QVariant(), QVariant(), QString::fromLatin1(hash)});
 }
 
 bool UserStore::deleteCurrent()
 {
+    m_hashError.clear();
     return m_context.database.markDeleted() && m_context.database.purge();
 }
 
 QString UserStore::lastError() const
 {
-    return m_context.database.lastError();
+    return m_hashError.isEmpty() ? m_context.database.lastError() : m_hashError;
 }

@@ -40,4 +40,7 @@ public:
 
 private:
     AppContext &m_context;
+    // Set when the last operation failed to hash the password; the engine keeps the text of
+    // every other failure.
+    QString m_hashError;
 };

@@ -1,25 +1,26 @@
+#include "atomicfile.h"
 #include "files.h"
 #include "filesizelimit.h"
+#include "testfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray binaryBytes(qsizetype size)
+// The permissions a new file gets outside a private folder.
+int usualPermissions()
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
-    return bytes;
-}
-
-QStringList entries(const QTemporaryDir &dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~int(mask);
 }
 
 } // namespace
@@ -50,7 +51,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"数据.bin"_s);
-        const QByteArray first = binaryBytes(1000);
+        const QByteArray first = patternBytes(1000);
         QVERIFY(Files::writeAll(path, first));
         QCOMPARE(Files::readAll(path), first);
         QVERIFY(Files::writeAll(path, QByteArrayLiteral("a\r\nb")));
@@ -58,34 +59,55 @@ private slots:
         QVERIFY(Files::writeAll(path, {}));
         QVERIFY(Files::fileExists(path));
         QCOMPARE(Files::readAll(path), QByteArray());
-        QCOMPARE(entries(dir), QStringList{u"数据.bin"_s}); // no temporary file left behind
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"数据.bin"_s}); // no temporary left
     }
 
+    void failedWriteKeepsOldContent_data() { addSizesBeyondALimit(); }
     void failedWriteKeepsOldContent()
     {
+        QFETCH(qsizetype, size);
+        QFETCH(int, limit);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"old.txt"_s);
-        QVERIFY(Files::writeAll(path, QByteArrayLiteral("old content")));
+        const QString old = dir.filePath(u"old.txt"_s);
+        const QString fresh = dir.filePath(u"new.txt"_s);
+        QVERIFY(Files::writeAll(old, QByteArrayLiteral("old content")));
+        Outcome replaced = Outcome::success();
+        Outcome created = Outcome::success();
         {
-            FileSizeLimit limit(4096);
-            QVERIFY(!Files::writeAll(path, binaryBytes(256 * 1024)));
+            FileSizeLimit fileSizeLimit(limit);
+            QVERIFY(fileSizeLimit.isActive());
+            replaced = Files::writeAll(old, patternBytes(size));
+            created = Files::writeAll(fresh, patternBytes(size));
         }
-        QCOMPARE(Files::readAll(path), QByteArrayLiteral("old content"));
-        QCOMPARE(entries(dir), QStringList{u"old.txt"_s});
+        QVERIFY(!replaced);
+        QCOMPARE(replaced.error(),
+                 u"文件 %1 保存失败：文件超出了允许的大小。原来的文件保持不变。"_s.arg(old));
+        QVERIFY(!created);
+        QCOMPARE(created.error(), u"文件 %1 保存失败：文件超出了允许的大小。"_s.arg(fresh));
+        QCOMPARE(Files::readAll(old), QByteArrayLiteral("old content"));
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"old.txt"_s});
     }
 
-    void writeIntoMissingFolderFails()
+    void failedCopyKeepsTarget_data() { addSizesBeyondALimit(); }
+    void failedCopyKeepsTarget()
     {
+        QFETCH(qsizetype, size);
+        QFETCH(int, limit);
         QTemporaryDir dir;
-        QVERIFY(!Files::writeAll(dir.filePath(u"missing/file.txt"_s), "x"));
-        QVERIFY(!Files::directoryExists(dir.filePath(u"missing"_s)));
-    }
-
-    void readAllOfUnreadableIsEmpty()
-    {
-        QTemporaryDir dir;
-        QCOMPARE(Files::readAll(dir.filePath(u"missing.txt"_s)), QByteArray());
-        QCOMPARE(Files::readAll(dir.path()), QByteArray());
+        const QString source = dir.filePath(u"source"_s);
+        const QString target = dir.filePath(u"target"_s);
+        QVERIFY(Files::writeAll(source, patternBytes(size)));
+        QVERIFY(Files::writeAll(target, QByteArrayLiteral("kept")));
+        Outcome copied = Outcome::success();
+        {
+            FileSizeLimit fileSizeLimit(limit);
+            QVERIFY(fileSizeLimit.isActive());
+            copied = Files::copyOver(source, target);
+        }
+        QVERIFY(!copied);
+        QVERIFY(copied.error().contains(u"原来的文件保持不变"_s));
+        QCOMPARE(Files::readAll(target), QByteArrayLiteral("kept"));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{u"source"_s, u"target"_s}));
     }
 
     void copyOverReplacesTarget()
@@ -94,7 +116,7 @@ private slots:
         const QString source = dir.filePath(u"源.men"_s);
         const QString target = dir.filePath(u"目标.mbk"_s);
         // Larger than one copy step, so the pieces must join without gaps.
-        const QByteArray bytes = binaryBytes(3 * 1024 * 1024 + 17);
+        const QByteArray bytes = patternBytes(3 * 1024 * 1024 + 17);
         QVERIFY(Files::writeAll(source, bytes));
         QVERIFY(Files::writeAll(target, QByteArrayLiteral("older and different")));
         QVERIFY(Files::copyOver(source, target));
@@ -102,25 +124,157 @@ private slots:
         QCOMPARE(Files::readAll(source), bytes);
         QVERIFY(Files::copyOver(target, target));
         QCOMPARE(Files::readAll(target), bytes);
-        QCOMPARE(entries(dir).size(), 2);
+        QCOMPARE(folderEntries(dir.path()).size(), 2);
     }
 
-    void failedCopyKeepsTarget()
+    void copyFromMissingSourceKeepsTarget()
     {
         QTemporaryDir dir;
-        const QString source = dir.filePath(u"source"_s);
         const QString target = dir.filePath(u"target"_s);
         QVERIFY(Files::writeAll(target, QByteArrayLiteral("kept")));
-        QVERIFY(!Files::copyOver(source, target)); // source missing
+        const Outcome copied = Files::copyOver(dir.filePath(u"source"_s), target);
+        QVERIFY(!copied);
+        QCOMPARE(copied.error(),
+                 u"无法读取文件 %1，%2 没有改动。"_s.arg(dir.filePath(u"source"_s), target));
         QCOMPARE(Files::readAll(target), QByteArrayLiteral("kept"));
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"target"_s});
+    }
 
-        QVERIFY(Files::writeAll(source, binaryBytes(256 * 1024)));
-        {
-            FileSizeLimit limit(4096);
-            QVERIFY(!Files::copyOver(source, target));
+    void writeWhereNoFileCanBe_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << u"missing/file.txt"_s << u"文件夹不存在"_s;
+        QTest::newRow("a folder in its place") << u"folder"_s << u"该位置已有一个同名文件夹"_s;
+        QTest::newRow("a file as folder") << u"file/x.txt"_s << u"文件夹不存在"_s;
+    }
+    void writeWhereNoFileCanBe()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+        QVERIFY(Files::writeAll(dir.filePath(u"file"_s), "x"));
+        const QString path = dir.filePath(relative);
+        const Outcome written = Files::writeAll(path, "x");
+        QVERIFY(!written);
+        QCOMPARE(written.error(), u"文件 %1 保存失败：%2。"_s.arg(path, reason));
+        QCOMPARE(folderEntries(dir.path()), (QStringList{u"file"_s, u"folder"_s}));
+        QVERIFY(folderEntries(dir.filePath(u"folder"_s)).isEmpty());
+    }
+
+    void longestNameStillSaves()
+    {
+        QTemporaryDir dir;
+        // 255 bytes, the most a name may have; the temporary name must be shorter.
+        const QString name = QString(84, u'账') + u"ini"_s;
+        QCOMPARE(QFile::encodeName(name).size(), 255);
+        QVERIFY(Files::writeAll(dir.filePath(name), "x"));
+        QCOMPARE(folderEntries(dir.path()), QStringList{name});
+    }
+
+    void permissions_data()
+    {
+        QTest::addColumn<int>("folderPermissions");
+        QTest::addColumn<int>("oldPermissions"); // 0: no old file
+        QTest::addColumn<int>("expected");
+        QTest::newRow("private folder, new file") << 0700 << 0 << 0600;
+        QTest::newRow("private folder, file of others' reading") << 0700 << 0644 << 0600;
+        QTest::newRow("private folder, read-only file") << 0700 << 0400 << 0600;
+        QTest::newRow("shared folder, new file") << 0755 << 0 << usualPermissions();
+        QTest::newRow("shared folder keeps the file's own") << 0755 << 0640 << 0640;
+    }
+    void permissions()
+    {
+        QFETCH(int, folderPermissions);
+        QFETCH(int, oldPermissions);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), folderPermissions) == 0);
+        const QString written = dir.filePath(u"written"_s);
+        const QString copied = dir.filePath(u"copied"_s);
+        if (oldPermissions != 0) {
+            for (const QString &path : {written, copied}) {
+                QVERIFY(Files::writeAll(path, "old"));
+                QVERIFY(::chmod(QFile::encodeName(path).constData(), oldPermissions) == 0);
+            }
         }
-        QCOMPARE(Files::readAll(target), QByteArrayLiteral("kept"));
-        QCOMPARE(entries(dir).size(), 2);
+        QVERIFY(Files::writeAll(written, "new"));
+        QCOMPARE(permissionsOf(written), expected);
+        // The engine builds a database in a private temporary file and copies it into place.
+        QTemporaryFile source;
+        QVERIFY(source.open());
+        QVERIFY(Files::copyOver(source.fileName(), copied));
+        QCOMPARE(permissionsOf(copied), expected);
+    }
+
+    void privateDirectory()
+    {
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        const QString made = dir.filePath(u"Database"_s);
+        QVERIFY(Files::createPrivateDirectory(made));
+        QCOMPARE(permissionsOf(made), 0700);
+
+        const QString older = dir.filePath(u"older"_s);
+        QVERIFY(QDir(dir.path()).mkdir(older));
+        QVERIFY(::chmod(QFile::encodeName(older).constData(), 0755) == 0);
+        QVERIFY(Files::createPrivateDirectory(older));
+        QCOMPARE(permissionsOf(older), 0700);
+
+        const QString file = dir.filePath(u"file"_s);
+        QVERIFY(Files::writeAll(file, "x"));
+        const Outcome refused = Files::createPrivateDirectory(file);
+        QVERIFY(!refused);
+        QVERIFY(refused.error().contains(file));
+        QCOMPARE(Files::readAll(file), QByteArray("x"));
+    }
+
+    void removeLeftovers()
+    {
+        QTemporaryDir dir;
+        const auto make = [&dir](const QString &name) {
+            return Files::writeAll(dir.filePath(name), "x");
+        };
+
+        // The name a save uses while it runs, left behind as if the program had been killed.
+        QString saving;
+        {
+            AtomicFile file(dir.filePath(u"配置.ini"_s));
+            QVERIFY(file.open());
+            const QStringList during = folderEntries(dir.path());
+            QCOMPARE(during.size(), 1);
+            saving = during.first();
+        }
+        QVERIFY(saving.startsWith(u".配置.ini.saving-"_s));
+        // And the name the engine builds a new database under, with what SQLite puts beside it.
+        QString creating;
+        {
+            QTemporaryFile file(dir.filePath(u".creating-XXXXXX"_s));
+            QVERIFY(file.open());
+            creating = QFileInfo(file.fileName()).fileName();
+        }
+        const QStringList leftovers{saving, creating, creating + u"-journal"_s,
+                                    creating + u"-wal"_s, u".a.saving-Zz09aB"_s};
+        for (const QString &name : leftovers)
+            QVERIFY(make(name));
+
+        const QStringList kept{u"配置.ini"_s,          u"system.sdt"_s,
+                               u".hidden"_s,           u"a.saving-123456"_s,
+                               u".a.saving-12345"_s,   u".a.saving-123456.txt"_s,
+                               u".creating-abc"_s,     u".creating-abcdef-backup"_s,
+                               u"x.creating-abcdef"_s, u".saving-abcdef"_s};
+        for (const QString &name : kept)
+            QVERIFY(make(name));
+        QVERIFY(QDir(dir.path()).mkdir(u".creating-folder"_s));
+
+        Files::removeLeftovers(dir.path());
+        QStringList expected = kept;
+        expected.append(u".creating-folder"_s);
+        expected.sort();
+        QStringList remaining = folderEntries(dir.path());
+        remaining.sort();
+        QCOMPARE(remaining, expected);
     }
 
     void directoriesAndFiles()
@@ -144,12 +298,11 @@ private slots:
         QVERIFY(!Files::remove(file));
     }
 
-    void environmentVariable()
+    void readAllOfUnreadableIsEmpty()
     {
-        qputenv("ORDANU_TEST_TEMP", QStringLiteral("/tmp/临时").toLocal8Bit());
-        QCOMPARE(Files::environmentVariable(u"ORDANU_TEST_TEMP"_s), u"/tmp/临时"_s);
-        qunsetenv("ORDANU_TEST_TEMP");
-        QCOMPARE(Files::environmentVariable(u"ORDANU_TEST_TEMP"_s), QString());
+        QTemporaryDir dir;
+        QCOMPARE(Files::readAll(dir.filePath(u"missing.txt"_s)), QByteArray());
+        QCOMPARE(Files::readAll(dir.path()), QByteArray());
     }
 };
 

@@ -1,7 +1,9 @@
 #include "files.h"
+#include "filesizelimit.h"
+#include "gb18030.h"
 #include "inifile.h"
+#include "testfiles.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,12 +14,6 @@ namespace {
 QString fixture(const QString &name)
 {
     return QStringLiteral(ORDANU_TEST_SOURCE_DIR "/fixtures/") + name;
-}
-
-QByteArray gb18030(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
 }
 
 // The fixture: a comment, [配置] with only 皮肤, and a section whose name and value hold
@@ -40,7 +36,7 @@ private slots:
         QVERIFY(IniFile::write(path, u"配置"_s, u"背景"_s, u"0"_s));
         QVERIFY(IniFile::write(path, u"配置"_s, u"当前用户"_s, u"0"_s));
         QCOMPARE(Files::readAll(path),
-                 gb18030(u"[配置]\r\n皮肤=0\r\n色调=180\r\n背景=0\r\n当前用户=0\r\n"_s));
+                 Gb18030::encode(u"[配置]\r\n皮肤=0\r\n色调=180\r\n背景=0\r\n当前用户=0\r\n"_s));
         QCOMPARE(IniFile::read(path, u"配置"_s, u"色调"_s, u"x"_s), u"180"_s);
         QCOMPARE(IniFile::read(path, u"配置"_s, u"当前用户"_s, u"x"_s), u"0"_s);
     }
@@ -100,11 +96,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"配置.ini"_s);
         const QByteArray original = Files::readAll(fixture(u"partial.ini"_s));
-        QCOMPARE(original, gb18030(partial)); // GBK and GB18030 agree on these characters
+        QCOMPARE(original, Gb18030::encode(partial)); // GBK and GB18030 agree on these characters
         QVERIFY(Files::writeAll(path, original));
 
         QVERIFY(IniFile::write(path, section, key, value));
-        QCOMPARE(Files::readAll(path), gb18030(expected));
+        QCOMPARE(Files::readAll(path), Gb18030::encode(expected));
         QCOMPARE(IniFile::read(path, section, key, {}), value);
     }
 
@@ -159,9 +155,70 @@ private slots:
         QFETCH(QString, value);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"配置.ini"_s);
-        QVERIFY(Files::writeAll(path, gb18030(partial)));
+        QVERIFY(Files::writeAll(path, Gb18030::encode(partial)));
         QVERIFY(!IniFile::write(path, section, key, value));
-        QCOMPARE(Files::readAll(path), gb18030(partial));
+        QCOMPARE(Files::readAll(path), Gb18030::encode(partial));
+    }
+
+    void failedWriteKeepsOldContent_data() { addSizesBeyondALimit(); }
+    void failedWriteKeepsOldContent()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"配置.ini"_s);
+        // "[a]" and a comment that brings the file to `size` bytes.
+        QByteArray old = "[a]\r\n";
+        if (size > old.size())
+            old += "; " + QByteArray(size - old.size() - 4, 'x') + "\r\n";
+        QCOMPARE(old.size(), size);
+        QVERIFY(Files::writeAll(path, old));
+        Outcome written = Outcome::success();
+        {
+            FileSizeLimit fileSizeLimit(limit);
+            QVERIFY(fileSizeLimit.isActive());
+            written = IniFile::write(path, u"a"_s, u"k"_s, u"1"_s);
+        }
+        QVERIFY(!written);
+        QCOMPARE(written.error(),
+                 u"文件 %1 保存失败：文件超出了允许的大小。原来的文件保持不变。"_s.arg(path));
+        QCOMPARE(Files::readAll(path), old);
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"配置.ini"_s});
+    }
+
+    // Lines the decoder cannot read (a lone lead byte before CR, bytes GB18030 never uses)
+    // still count as lines, so the key is changed where it is and they keep their bytes.
+    void undecodableLinesKeepTheirBytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.ini"_s);
+        const QByteArray before = "[a]\r\n\x81\r\n\xff\xfe=\x80\n\x81\x30\r";
+        QVERIFY(Files::writeAll(path, before + "k=1\r\n[b]\r\n\x81\r\n"));
+        QVERIFY(IniFile::write(path, u"a"_s, u"k"_s, u"2"_s));
+        QCOMPARE(Files::readAll(path), before + "k=2\r\n[b]\r\n\x81\r\n");
+        QVERIFY(IniFile::write(path, u"b"_s, u"n"_s, u"3"_s));
+        QCOMPARE(Files::readAll(path), before + "k=2\r\n[b]\r\n\x81\r\nn=3\r\n");
+        QCOMPARE(IniFile::read(path, u"a"_s, u"k"_s, {}), u"2"_s);
+    }
+
+    // Many lines and a long value: the key is still found and its value comes back whole.
+    void largeFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"配置.ini"_s);
+        QByteArray bytes = Gb18030::encode(u"[其他]\r\n"_s);
+        const QByteArray line = Gb18030::encode(u"键=值\r\n"_s);
+        bytes.reserve(bytes.size() + 300000 * line.size() + 10 * 1024 * 1024 + 64);
+        for (int i = 0; i < 300000; ++i)
+            bytes += line;
+        const QString value = QString(5 * 1024 * 1024, u'色') + u"]="_s;
+        bytes += Gb18030::encode(u"[配置]\r\n长="_s + value + u"\r\n色调=90"_s);
+        QVERIFY(Files::writeAll(path, bytes));
+        QCOMPARE(IniFile::read(path, u"配置"_s, u"色调"_s, {}), u"90"_s);
+        QCOMPARE(IniFile::read(path, u"配置"_s, u"长"_s, {}), value);
+        QVERIFY(IniFile::write(path, u"配置"_s, u"色调"_s, u"100"_s));
+        bytes.chop(2);
+        QCOMPARE(Files::readAll(path), bytes + "100");
     }
 };
 

@@ -1,11 +1,12 @@
 #include "files.h"
 #include "filesizelimit.h"
+#include "testfiles.h"
 #include "textfiles.h"
 
-#include <QDir>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -133,12 +134,14 @@ private slots:
         QVERIFY(files.writeLine(number, QString()));
         QVERIFY(files.close(number));
         QCOMPARE(Files::readAll(path), QByteArray("new\r\n\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{u"items.txt"_s});
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"items.txt"_s});
     }
 
+    void failedWriteKeepsOldContent_data() { addSizesBeyondALimit(); }
     void failedWriteKeepsOldContent()
     {
+        QFETCH(qsizetype, size);
+        QFETCH(int, limit);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"items.txt"_s);
         QVERIFY(Files::writeAll(path, QByteArray("old\r\n")));
@@ -146,15 +149,20 @@ private slots:
         const int number = files.open(path, TextFiles::Mode::Write);
         QVERIFY(number != 0);
         {
-            FileSizeLimit limit(4096);
-            const QString line(1000, u'支');
-            for (int i = 0; i < 200; ++i)
-                files.writeLine(number, line);
+            FileSizeLimit fileSizeLimit(limit);
+            QVERIFY(fileSizeLimit.isActive());
+            // Lines of up to 100 bytes with their breaks, `size` bytes in all.
+            for (qsizetype left = size; left > 0;) {
+                const qsizetype length = std::min<qsizetype>(98, left - 2);
+                files.writeLine(number, QString(length, u'x'));
+                left -= length + 2;
+            }
             QVERIFY(!files.close(number));
         }
+        QCOMPARE(files.lastError(),
+                 u"文件 %1 保存失败：文件超出了允许的大小。原来的文件保持不变。"_s.arg(path));
         QCOMPARE(Files::readAll(path), QByteArray("old\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{u"items.txt"_s});
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"items.txt"_s});
     }
 
     void openFailuresAndUnknownNumbers()
@@ -164,6 +172,7 @@ private slots:
         QCOMPARE(files.open(dir.filePath(u"missing.txt"_s), TextFiles::Mode::Read), 0);
         QCOMPARE(files.open(dir.path(), TextFiles::Mode::Read), 0);
         QCOMPARE(files.open(dir.filePath(u"missing/new.txt"_s), TextFiles::Mode::Write), 0);
+        QVERIFY(files.lastError().contains(u"文件夹不存在"_s));
 
         const int reading = files.open(fixture(u"gbk_items.txt"_s), TextFiles::Mode::Read);
         const int writing = files.open(dir.filePath(u"new.txt"_s), TextFiles::Mode::Write);

@@ -1,12 +1,38 @@
 #include "config.h"
 #include "files.h"
+#include "filesizelimit.h"
+#include "gb18030.h"
 #include "shell/startup.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "users/userstore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray configFile(const QString &lines)
+{
+    return Gb18030::encode(u"[配置]\r\n"_s + lines);
+}
+
+// What stands in the way of the program's files at start-up.
+enum class Obstacle
+{
+    None,
+    FolderForUserStore,
+    BrokenUserStore,
+    FileForDatabaseFolder,
+    FolderForConfig
+};
+
+} // namespace
 
 class StartupTest : public QObject
 {
@@ -15,7 +41,7 @@ private slots:
     void firstStartInAnEmptyFolder()
     {
         TestHome home;
-        Startup::prepareFiles(home.context);
+        QVERIFY(Startup::prepareFiles(home.context));
         const ProgramState &state = home.context.state;
         QCOMPARE(state.databaseDir, home.path(u"Database/"_s));
         QCOMPARE(state.userStorePath, home.path(u"Database/system.sdt"_s));
@@ -34,7 +60,7 @@ private slots:
     void existingFilesAreLeftAlone()
     {
         TestHome home;
-        Startup::prepareFiles(home.context);
+        QVERIFY(Startup::prepareFiles(home.context));
         UserStore store(home.context);
         QVERIFY(store.open());
         QVERIFY(store.add(u"a"_s, u"1"_s));
@@ -43,7 +69,7 @@ private slots:
         // Only some keys: the file stays as it is and the others read as their defaults.
         const QByteArray partial = "[\xc5\xe4\xd6\xc3]\r\n\xc9\xab\xb5\xf7=200.9\r\n";
         QVERIFY(Files::writeAll(home.context.state.configPath, partial));
-        Startup::prepareFiles(home.context);
+        QVERIFY(Startup::prepareFiles(home.context));
         QCOMPARE(Files::readAll(home.context.state.configPath), partial);
         QCOMPARE(Config::read(home.context, Config::hueKey, 180), 200);
         QCOMPARE(Config::read(home.context, Config::skinKey, 0), 0);
@@ -53,30 +79,152 @@ private slots:
         QCOMPARE(store.names(), QStringList{u"a"_s});
     }
 
-    void negativeValuesTruncateTowardZero()
+    void valuesTruncateTowardZero()
     {
         TestHome home;
-        Startup::prepareFiles(home.context);
+        QVERIFY(Startup::prepareFiles(home.context));
         QVERIFY(Config::write(home.context, Config::currentUserKey, 3));
         QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 3);
         QVERIFY(Files::writeAll(home.context.state.configPath,
-                                "[\xc5\xe4\xd6\xc3]\r\n\xc9\xab\xb5\xf7=-2.7\r\n"));
-        QCOMPARE(Config::read(home.context, Config::hueKey, 180), -2);
+                                configFile(u"皮肤=-2.7\r\n当前用户=99999999999\r\n"_s)));
+        QCOMPARE(Config::read(home.context, Config::skinKey, 0), -2);
+        QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 2147483647);
     }
 
-    void programDirectoryGetsOneSeparator_data()
+    // A hue is an angle: one outside 0–360 is the same colour a whole number of turns away,
+    // and whatever the file holds, the skin is never handed more than a turn.
+    void hueComesBackOnTheCircle_data()
     {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("without") << u"/home/a"_s << u"/home/a/"_s;
-        QTest::newRow("with") << u"/home/a/"_s << u"/home/a/"_s;
-        QTest::newRow("root") << u"/"_s << u"/"_s;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("hue");
+        QTest::newRow("in range") << u"200"_s << 200;
+        QTest::newRow("lowest") << u"0"_s << 0;
+        QTest::newRow("highest") << u"360"_s << 360;
+        QTest::newRow("truncated") << u"359.9"_s << 359;
+        QTest::newRow("just above") << u"370"_s << 10;
+        QTest::newRow("two turns") << u"720"_s << 0;
+        QTest::newRow("negative") << u"-2.7"_s << 358;
+        QTest::newRow("a turn back") << u"-360"_s << 0;
+        QTest::newRow("past int") << u"2147483648"_s << 128;
+        QTest::newRow("below int") << u"-2147483649"_s << 231;
+        QTest::newRow("far past int") << u"1e20"_s << 280;
+        QTest::newRow("no number") << u"红"_s << 0;
     }
-    void programDirectoryGetsOneSeparator()
+    void hueComesBackOnTheCircle()
     {
-        QFETCH(QString, folder);
-        QFETCH(QString, expected);
-        QCOMPARE(Files::withTrailingSeparator(folder), expected);
+        QFETCH(QString, text);
+        QFETCH(int, hue);
+        TestHome home;
+        home.context.state.configPath = home.path(u"配置.ini"_s);
+        QVERIFY(Files::writeAll(home.context.state.configPath,
+                                configFile(u"色调="_s + text + u"\r\n"_s)));
+        QCOMPARE(Config::read(home.context, Config::hueKey, 180), hue);
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<Obstacle>("obstacle");
+        QTest::addColumn<int>("fileSizeLimit"); // -1: none
+        QTest::addColumn<QString>("message");   // %1: the program directory
+        const QString cannotCreateStore =
+            u"无法创建用户文件 %1Database/system.sdt。"
+            "请检查该文件夹是否可以写入、磁盘是否已满。程序将退出。"_s;
+        QTest::newRow("a folder in the user store's place")
+            << Obstacle::FolderForUserStore << -1 << cannotCreateStore;
+        QTest::newRow("disk full before anything is written")
+            << Obstacle::None << 0 << cannotCreateStore;
+        QTest::newRow("disk full after a page") << Obstacle::None << 4096 << cannotCreateStore;
+        QTest::newRow("disk full after two pages") << Obstacle::None << 8192 << cannotCreateStore;
+        QTest::newRow("a user store that is no database")
+            << Obstacle::BrokenUserStore << -1
+            << u"用户文件无法打开（密码错误或不是有效的数据库文件：%1Database/system.sdt）。"
+               "程序将退出。"_s;
+        QTest::newRow("a file in the Database folder's place")
+            << Obstacle::FileForDatabaseFolder << -1
+            << u"无法创建文件夹 %1Database/。请检查磁盘是否已满、该位置是否可以写入。程序将退出。"_s;
+        QTest::newRow("a folder in 配置.ini's place")
+            << Obstacle::FolderForConfig << -1
+            << u"文件 %1配置.ini 保存失败：该位置已有一个同名文件夹。程序将退出。"_s;
+    }
+    void failuresAreReported()
+    {
+        QFETCH(Obstacle, obstacle);
+        QFETCH(int, fileSizeLimit);
+        QFETCH(QString, message);
+        TestHome home;
+        QDir folder(home.path());
+        const QString store = home.path(u"Database/system.sdt"_s);
+        switch (obstacle) {
+        case Obstacle::None:
+            break;
+        case Obstacle::FolderForUserStore:
+            QVERIFY(folder.mkpath(store));
+            break;
+        case Obstacle::BrokenUserStore:
+            QVERIFY(folder.mkdir(u"Database"_s));
+            QVERIFY(Files::writeAll(store, "not a database"));
+            break;
+        case Obstacle::FileForDatabaseFolder:
+            QVERIFY(Files::writeAll(home.path(u"Database"_s), "x"));
+            break;
+        case Obstacle::FolderForConfig:
+            QVERIFY(folder.mkdir(u"配置.ini"_s));
+            break;
+        }
+
+        Outcome prepared = Outcome::success();
+        if (fileSizeLimit >= 0) {
+            FileSizeLimit limit(fileSizeLimit);
+            QVERIFY(limit.isActive());
+            prepared = Startup::prepareFiles(home.context);
+        } else {
+            prepared = Startup::prepareFiles(home.context);
+        }
+        QVERIFY(!prepared);
+        QCOMPARE(prepared.error(), message.arg(home.path()));
+        // Nothing cut short and nothing half-made is left behind.
+        if (obstacle == Obstacle::None) {
+            QVERIFY(!QFileInfo::exists(store));
+            QCOMPARE(folderEntries(home.path(u"Database"_s)), QStringList());
+        }
+    }
+
+    void databaseFolderIsPrivate()
+    {
+        TestHome home;
+        QVERIFY(QDir(home.path()).mkdir(u"Database"_s));
+        const QString items = home.path(u"Database/甲_支出项目.txt"_s);
+        QVERIFY(Files::writeAll(items, "早饭\r\n"));
+        for (const QString &path : {home.path(u"Database"_s), items})
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), path == items ? 0644 : 0755) == 0);
+
+        QVERIFY(Startup::prepareFiles(home.context));
+        QCOMPARE(permissionsOf(home.path(u"Database"_s)), 0700);
+        QCOMPARE(permissionsOf(home.context.state.userStorePath), 0600);
+        // A file from before becomes private when the program next writes it.
+        QVERIFY(Files::writeAll(items, "午饭\r\n"));
+        QCOMPARE(permissionsOf(items), 0600);
+        const QString ledger = home.path(u"Database/甲.men"_s);
+        QVERIFY(home.database.create(ledger, {{u"x"_s, FieldDefinition::Type::Number, 0, false}},
+                                     u"p"_s));
+        QCOMPARE(permissionsOf(ledger), 0600);
+    }
+
+    void leftoversOfInterruptedSavesAreRemoved()
+    {
+        TestHome home;
+        QVERIFY(Startup::prepareFiles(home.context));
+        const QStringList leftovers{
+            u".配置.ini.saving-a1B2c3"_s, u"Database/.甲.men.saving-XyZ789"_s,
+            u"Database/.creating-Qw12Er"_s, u"Database/.creating-Qw12Er-journal"_s};
+        for (const QString &leftover : leftovers)
+            QVERIFY(Files::writeAll(home.path(leftover), "part"));
+        const QStringList before = folderEntries(home.path());
+
+        QVERIFY(Startup::prepareFiles(home.context));
+        QCOMPARE(folderEntries(home.path()), (QStringList{u"Database"_s, u"配置.ini"_s}));
+        QCOMPARE(folderEntries(home.path(u"Database"_s)), QStringList{u"system.sdt"_s});
+        QCOMPARE(before.size(), 3);
     }
 };
 

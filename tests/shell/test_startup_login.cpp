@@ -1,6 +1,7 @@
 #include "config.h"
 #include "files.h"
 #include "guitestmain.h"
+#include "shell/application.h"
 #include "shell/startup.h"
 #include "testhome.h"
 #include "users/loginwindow.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +92,25 @@ private slots:
         QCOMPARE(userList(window)->currentIndex(), -1);
         delete window;
         QVERIFY(home.dialogs.shown().isEmpty());
+    }
+
+    // The user learns at once why the program cannot start, instead of meeting the engine's
+    // text in the login window; the program then ends.
+    void userStoreThatCannotBeMade()
+    {
+        TestHome home;
+        QVERIFY(QDir(home.path()).mkpath(u"Database/system.sdt"_s));
+        home.dialogs.expect(u"无法创建用户文件 %1Database/system.sdt。请检查该文件夹是否可以写入、"
+                            "磁盘是否已满。程序将退出。"_s.arg(home.path()),
+                            Dialogs::Icon::Error);
+        Application application(home.context);
+        QSignalSpy ended(&application, &Application::endRequested);
+        application.showLogin();
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toInt(), 1);
+        QVERIFY(!application.loginWindow());
+        QVERIFY(home.skin.calls.isEmpty());
     }
 };
 

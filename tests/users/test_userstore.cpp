@@ -1,11 +1,28 @@
 #include "files.h"
+#include "filesizelimit.h"
 #include "testhome.h"
 #include "users/username.h"
 #include "users/userstore.h"
 
+#include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The process may take only a little more memory than it holds, far less than the 64 MB a
+// password hash needs.
+rlim_t littleMoreMemoryThanInUse()
+{
+    QFile status(u"/proc/self/statm"_s);
+    const QByteArray pages = status.open(QIODevice::ReadOnly) ? status.readLine() : "";
+    return pages.split(' ').first().toULongLong() * ::sysconf(_SC_PAGESIZE) + 16 * 1024 * 1024;
+}
+
+} // namespace
 
 class UserStoreTest : public QObject
 {
@@ -113,12 +130,66 @@ private slots:
         QCOMPARE(store.names(), QStringList{u"a"_s});
     }
 
+    // A password that cannot be hashed is not stored, and the message says so instead of
+    // repeating whatever failed before.
+    void hashFailureIsReported()
+    {
+        TestHome home;
+        UserStore store(home.context);
+        openStore(home, store);
+        QVERIFY(store.add(u"a"_s, u"1"_s));
+        QVERIFY(!home.database.makeCurrent(u"elsewhere"_s));
+        QVERIFY(store.open() && store.find(u"a"_s));
+
+        bool added = true;
+        bool changed = true;
+        QString afterAdd;
+        QString afterChange;
+        {
+            ResourceLimit limit(RLIMIT_AS, littleMoreMemoryThanInUse());
+            QVERIFY(limit.isActive());
+            added = store.add(u"b"_s, u"2"_s);
+            afterAdd = store.lastError();
+            changed = store.setPassword(u"3"_s);
+            afterChange = store.lastError();
+        }
+        const QString message = u"无法加密保存密码（可能是内存不足），密码没有保存。"_s;
+        QVERIFY(!added);
+        QCOMPARE(afterAdd, message);
+        QVERIFY(!changed);
+        QCOMPARE(afterChange, message);
+        QCOMPARE(store.names(), QStringList{u"a"_s});
+        QVERIFY(store.find(u"a"_s) && store.passwordMatches(u"1"_s));
+        // The next failure is the engine's own again.
+        QVERIFY(!store.find(u"nobody"_s));
+        QVERIFY(store.lastError() != message);
+    }
+
     void fileUnsafeNames_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("usable");
         QTest::newRow("chinese") << u"张三"_s << true;
-        QTest::newRow("latin with blank and dot") << u"Ann B."_s << true;
+        QTest::newRow("latin with blank and inner dot") << u"Ann B.C"_s << true;
+        QTest::newRow("leading dot") << u".ann"_s << true;
+        QTest::newRow("device name inside a longer one") << u"CONSOLE"_s << true;
+        QTest::newRow("device name with more") << u"con_1"_s << true;
+        QTest::newRow("no such port") << u"COM10"_s << true;
+        QTest::newRow("port without number") << u"LPT"_s << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("trailing dot") << u"Ann B."_s << false;
+        QTest::newRow("trailing blank") << u"张三 "_s << false;
+        QTest::newRow("CON") << u"CON"_s << false;
+        QTest::newRow("prn, lower case") << u"prn"_s << false;
+        QTest::newRow("Aux, mixed case") << u"Aux"_s << false;
+        QTest::newRow("NUL with extension") << u"NUL.txt"_s << false;
+        QTest::newRow("nul with two extensions") << u"nul.tar.gz"_s << false;
+        QTest::newRow("COM1") << u"COM1"_s << false;
+        QTest::newRow("com9 with extension") << u"com9.log"_s << false;
+        QTest::newRow("COM superscript one") << u"COM¹"_s << false;
+        QTest::newRow("LPT1") << u"LPT1"_s << false;
+        QTest::newRow("lpt9") << u"lpt9"_s << false;
+        QTest::newRow("device name, blank before extension") << u"CON .txt"_s << false;
         QTest::newRow("slash") << u"a/b"_s << false;
         QTest::newRow("backslash") << u"a\\b"_s << false;
         QTest::newRow("colon") << u"c:"_s << false;
@@ -135,7 +206,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, usable);
-        QCOMPARE(userNameProblem(name).isEmpty(), usable);
+        // Every refusal gives the one message that says what a name may not be.
+        QCOMPARE(userNameProblem(name), usable ? QString() : userNameProblem(u"a/b"_s));
     }
 };
 

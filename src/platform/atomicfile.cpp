@@ -1,0 +1,209 @@
+#include "atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString temporaryMarker = u".saving-"_s;
+constexpr int randomLength = 6;
+// The longest name a folder entry may have, less what the temporary name adds.
+constexpr qsizetype longestStem = 255 - 1 - 8 - randomLength;
+
+QString randomText()
+{
+    static const QString characters =
+        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"_s;
+    QString text;
+    for (int i = 0; i < randomLength; ++i)
+        text += characters.at(QRandomGenerator::global()->bounded(int(characters.size())));
+    return text;
+}
+
+QString reasonFor(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return u"磁盘空间不足"_s;
+    case EFBIG:
+        return u"文件超出了允许的大小"_s;
+    case EACCES:
+    case EPERM:
+        return u"没有写入权限"_s;
+    case EROFS:
+        return u"磁盘是只读的"_s;
+    case ENOENT:
+    case ENOTDIR:
+        return u"文件夹不存在"_s;
+    case EISDIR:
+        return u"该位置已有一个同名文件夹"_s;
+    case ENAMETOOLONG:
+        return u"文件名太长"_s;
+    case EIO:
+        return u"磁盘读写出错"_s;
+    default:
+        return u"系统错误 %1"_s.arg(code);
+    }
+}
+
+QByteArray systemPath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Writes all bytes, going on after a partial write or an interruption.
+bool writeFully(int descriptor, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString &path) : m_path(path) {}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_committed)
+        removeTemporary();
+}
+
+bool AtomicFile::open()
+{
+    const QFileInfo target(m_path);
+    const QString folder = target.absolutePath();
+    QString stem = target.fileName();
+    if (stem.isEmpty())
+        return fail(EISDIR);
+    while (systemPath(stem).size() > longestStem)
+        stem.chop(1);
+
+    struct stat folderStatus = {};
+    if (::stat(systemPath(folder).constData(), &folderStatus) != 0)
+        return fail(errno);
+    if (!S_ISDIR(folderStatus.st_mode))
+        return fail(ENOTDIR);
+    const bool privateFolder = (folderStatus.st_mode & 077) == 0;
+
+    struct stat targetStatus = {};
+    const bool targetExists = ::stat(systemPath(m_path).constData(), &targetStatus) == 0;
+    if (targetExists && S_ISDIR(targetStatus.st_mode))
+        return fail(EISDIR);
+    m_targetExisted = targetExists;
+
+    const QString base = QDir(folder).filePath(u"."_s + stem + temporaryMarker);
+    while (m_descriptor < 0) {
+        m_temporaryPath = base + randomText();
+        m_descriptor = ::open(systemPath(m_temporaryPath).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFolder ? 0600 : 0666);
+        if (m_descriptor < 0 && errno != EEXIST) {
+            const int code = errno;
+            m_temporaryPath.clear();
+            return fail(code);
+        }
+    }
+    // Set before any byte is written, so the content is never readable by more people than
+    // the finished file will be.
+    if (privateFolder && ::fchmod(m_descriptor, 0600) != 0)
+        return fail(errno);
+    if (!privateFolder && m_targetExisted &&
+        ::fchmod(m_descriptor, targetStatus.st_mode & 0777) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool AtomicFile::write(QByteArrayView bytes)
+{
+    if (m_failed || m_descriptor < 0)
+        return false;
+    if (!writeFully(m_descriptor, bytes.data(), bytes.size()))
+        return fail(errno);
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (m_failed || m_descriptor < 0)
+        return false;
+    if (::fsync(m_descriptor) != 0)
+        return fail(errno);
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    if (::close(descriptor) != 0)
+        return fail(errno);
+    if (::rename(systemPath(m_temporaryPath).constData(), systemPath(m_path).constData()) != 0)
+        return fail(errno);
+    m_committed = true;
+
+    // The rename is durable only once the folder's entry is on disk as well.
+    const QByteArray folder = systemPath(QFileInfo(m_path).absolutePath());
+    const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return true; // a folder that may be written but not read cannot be synced
+    const bool synced = ::fsync(folderDescriptor) == 0 || errno == EINVAL;
+    const int code = errno;
+    ::close(folderDescriptor);
+    if (!synced) {
+        m_failed = true;
+        m_error = u"文件 %1 已保存，但无法确认它已写入磁盘（%2）。"_s.arg(
+            QDir::toNativeSeparators(m_path), reasonFor(code));
+        return false;
+    }
+    return true;
+}
+
+QString AtomicFile::error() const
+{
+    return m_error;
+}
+
+bool AtomicFile::isTemporaryName(const QString &fileName)
+{
+    static const QRegularExpression pattern(
+        u"^\\..+%1[A-Za-z0-9]{%2}$"_s.arg(QRegularExpression::escape(temporaryMarker))
+            .arg(randomLength));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool AtomicFile::fail(int code)
+{
+    const QString reason = reasonFor(code);
+    m_failed = true;
+    removeTemporary();
+    const QString path = QDir::toNativeSeparators(m_path);
+    m_error = m_targetExisted ? u"文件 %1 保存失败：%2。原来的文件保持不变。"_s.arg(path, reason)
+                              : u"文件 %1 保存失败：%2。"_s.arg(path, reason);
+    return false;
+}
+
+void AtomicFile::removeTemporary()
+{
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (!m_temporaryPath.isEmpty()) {
+        ::unlink(systemPath(m_temporaryPath).constData());
+        m_temporaryPath.clear();
+    }
+}

@@ -1,0 +1,40 @@
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+
+QByteArray patternBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+int permissionsOf(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+void addSizesBeyondALimit()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("a few bytes") << qsizetype(5) << 2;
+    QTest::newRow("a few bytes, nothing may be written") << qsizetype(5) << 0;
+    QTest::newRow("1 KB") << qsizetype(1024) << 512;
+    QTest::newRow("10 KB") << qsizetype(10000) << 4096;
+    QTest::newRow("256 KB") << qsizetype(256 * 1024) << 4096;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What the file tests write and look at.
+
+// Bytes of every value in an irregular order, without any line structure.
+QByteArray patternBytes(qsizetype size);
+// Every entry of the folder, hidden ones included, so that a left temporary file shows.
+QStringList folderEntries(const QString &folder);
+// The file's permission bits (0600, 0644 …).
+int permissionsOf(const QString &path);
+
+// Data rows "size" (qsizetype) and "limit" (int) for the failure tests of every writer: sizes
+// small enough to stay in a write buffer and large ones, each above a file size limit (see
+// FileSizeLimit), so that a write fails as it would on a full disk.
+void addSizesBeyondALimit();
