@@ -233,27 +233,27 @@ QIcon programIcon()
     return icon;
 }
 
-QIcon toolbarIcon(int index)
+QIcon toolbarIcon(ToolbarIcon icon)
 {
-    switch (index) {
-    case 0: // expense
+    switch (icon) {
+    case ToolbarIcon::AddExpense:
         return drawnIcon([](QPainter &p) {
             disc(p, red);
             p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
         });
-    case 1: // income
+    case ToolbarIcon::AddIncome:
         return drawnIcon([](QPainter &p) {
             disc(p, green);
             p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
             p.drawLine(QPointF(8, 4.5), QPointF(8, 11.5));
         });
-    case 3: // expense items
+    case ToolbarIcon::ExpenseItems:
         return drawnIcon([](QPainter &p) { page(p, red); });
-    case 4: // income items
+    case ToolbarIcon::IncomeItems:
         return drawnIcon([](QPainter &p) { page(p, green); });
-    case 6: // query
+    case ToolbarIcon::Query:
         return drawnIcon([](QPainter &p) {
             p.setPen(QPen(ink, 1.8));
             p.setBrush(QColor(0xe3, 0xf1, 0xfb));
@@ -261,7 +261,7 @@ QIcon toolbarIcon(int index)
             p.setPen(QPen(QColor(0xa8, 0x74, 0x10), 2.6, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(9.8, 9.8), QPointF(14, 14));
         });
-    case 7: // statistics
+    case ToolbarIcon::Statistics:
         return drawnIcon([](QPainter &p) {
             p.setPen(Qt::NoPen);
             p.setBrush(blue);
@@ -273,7 +273,7 @@ QIcon toolbarIcon(int index)
             p.setPen(QPen(ink, 1));
             p.drawLine(QPointF(1, 14.5), QPointF(15, 14.5));
         });
-    case 9: // restore
+    case ToolbarIcon::Restore:
         return drawnIcon([](QPainter &p) {
             p.setPen(QPen(blue, 2, Qt::SolidLine, Qt::RoundCap));
             p.setBrush(Qt::NoBrush);
@@ -287,7 +287,7 @@ QIcon toolbarIcon(int index)
             head.closeSubpath();
             p.drawPath(head);
         });
-    case 10: // backup
+    case ToolbarIcon::Backup:
         return drawnIcon([](QPainter &p) {
             p.setPen(QPen(blue.darker(140), 0.8));
             p.setBrush(blue);
@@ -300,7 +300,7 @@ QIcon toolbarIcon(int index)
             p.setBrush(blue.darker(140));
             p.drawRect(QRectF(9, 2.5, 2, 3));
         });
-    case 12: // settings
+    case ToolbarIcon::Settings:
         return drawnIcon([](QPainter &p) {
             p.translate(8, 8);
             p.setPen(Qt::NoPen);
@@ -313,7 +313,7 @@ QIcon toolbarIcon(int index)
             p.setBrush(Qt::white);
             p.drawEllipse(QPointF(0, 0), 2.2, 2.2);
         });
-    case 14: // log out
+    case ToolbarIcon::LogOut:
         return drawnIcon([](QPainter &p) {
             p.setPen(QPen(ink, 1));
             p.setBrush(QColor(0xf4, 0xe3, 0xc6));
@@ -323,7 +323,7 @@ QIcon toolbarIcon(int index)
             p.drawLine(QPointF(11, 5), QPointF(14, 8));
             p.drawLine(QPointF(11, 11), QPointF(14, 8));
         });
-    case 16: // about
+    case ToolbarIcon::About:
         return drawnIcon([](QPainter &p) {
             disc(p, blue);
             p.setPen(Qt::NoPen);
@@ -331,7 +331,7 @@ QIcon toolbarIcon(int index)
             p.drawEllipse(QPointF(8, 4.6), 1.2, 1.2);
             p.drawRoundedRect(QRectF(7, 6.8, 2, 5.8), 0.8, 0.8);
         });
-    case 17: // exit
+    case ToolbarIcon::Exit:
         return drawnIcon([](QPainter &p) {
             disc(p, red);
             p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -339,9 +339,8 @@ QIcon toolbarIcon(int index)
             p.drawArc(QRectF(4.3, 4.6, 7.4, 7.4), 120 * 16, 300 * 16);
             p.drawLine(QPointF(8, 3.3), QPointF(8, 7.8));
         });
-    default:
-        return {};
     }
+    return {};
 }
 
 } // namespace Pictures

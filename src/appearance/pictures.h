@@ -20,7 +20,22 @@ QPixmap aboutStrip(const QSize &size = QSize(80, 200));
 // A ledger book with a coin: the program's icon, at any size.
 QPixmap programIcon(int size);
 QIcon programIcon();
-// The main window's toolbar icons by entry index; a null icon for separators.
-QIcon toolbarIcon(int index);
+// The icons of the main window's commands.
+enum class ToolbarIcon
+{
+    AddExpense,
+    AddIncome,
+    ExpenseItems,
+    IncomeItems,
+    Query,
+    Statistics,
+    Restore,
+    Backup,
+    Settings,
+    LogOut,
+    About,
+    Exit,
+};
+QIcon toolbarIcon(ToolbarIcon icon);
 
 } // namespace Pictures

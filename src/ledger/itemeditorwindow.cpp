@@ -53,17 +53,25 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *pare
     m_ui->actionClear->setIcon(look->standardIcon(QStyle::SP_DialogResetButton));
     m_ui->actionSave->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
     m_ui->actionCancel->setIcon(look->standardIcon(QStyle::SP_DialogCancelButton));
-    const QList<QAction *> buttons = toolbar->actions();
-    for (int index = 0; index < buttons.size(); ++index) {
+    connect(m_ui->actionAdd, &QAction::triggered, this, &ItemEditorWindow::addItem);
+    connect(m_ui->actionRename, &QAction::triggered, this, &ItemEditorWindow::renameItem);
+    connect(m_ui->actionDelete, &QAction::triggered, this, &ItemEditorWindow::deleteItem);
+    connect(m_ui->actionTop, &QAction::triggered, this, &ItemEditorWindow::moveToTop);
+    connect(m_ui->actionUp, &QAction::triggered, this, &ItemEditorWindow::moveUp);
+    connect(m_ui->actionDown, &QAction::triggered, this, &ItemEditorWindow::moveDown);
+    connect(m_ui->actionBottom, &QAction::triggered, this, &ItemEditorWindow::moveToBottom);
+    connect(m_ui->actionSort, &QAction::triggered, this, &ItemEditorWindow::sortItems);
+    connect(m_ui->actionClear, &QAction::triggered, this, &ItemEditorWindow::clearItems);
+    connect(m_ui->actionSave, &QAction::triggered, this, &ItemEditorWindow::save);
+    connect(m_ui->actionCancel, &QAction::triggered, this, &ItemEditorWindow::close);
+    for (QAction *action : toolbar->actions()) {
         // An action's tooltip falls back to its text; these buttons show none. Narrow
         // buttons let all eleven fit the window's width, also where the toolbar starts at 8.
-        if (QWidget *button = toolbar->widgetForAction(buttons[index])) {
+        if (QWidget *button = toolbar->widgetForAction(action)) {
             button->setToolTip({});
-            if (!buttons[index]->isSeparator())
+            if (!action->isSeparator())
                 button->setFixedWidth(30);
         }
-        connect(buttons[index], &QAction::triggered, this,
-                [this, index] { runToolbarButton(index); });
     }
 
     m_list->setColumns({{expense ? QStringLiteral("支出项目") : QStringLiteral("收入项目"), 350}});
@@ -90,47 +98,6 @@ ItemEditorWindow::~ItemEditorWindow()
 void ItemEditorWindow::setChooserToRefill(QComboBox *chooser)
 {
     m_chooserToRefill = chooser;
-}
-
-void ItemEditorWindow::runToolbarButton(int index)
-{
-    switch (index) {
-    case AddButton:
-        addItem();
-        break;
-    case RenameButton:
-        renameItem();
-        break;
-    case DeleteButton:
-        deleteItem();
-        break;
-    case TopButton:
-        moveToTop();
-        break;
-    case UpButton:
-        moveUp();
-        break;
-    case DownButton:
-        moveDown();
-        break;
-    case BottomButton:
-        moveToBottom();
-        break;
-    case SortButton:
-        sortItems();
-        break;
-    case ClearButton:
-        clearItems();
-        break;
-    case SaveButton:
-        save();
-        break;
-    case CancelButton:
-        close();
-        break;
-    default:
-        break;
-    }
 }
 
 void ItemEditorWindow::addItem()

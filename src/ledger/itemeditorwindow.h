@@ -27,22 +27,6 @@ public:
         Income
     };
 
-    // Toolbar buttons by index, separators counted.
-    enum ToolbarButton
-    {
-        AddButton = 0,
-        RenameButton = 1,
-        DeleteButton = 2,
-        TopButton = 4,
-        UpButton = 5,
-        DownButton = 6,
-        BottomButton = 7,
-        SortButton = 9,
-        ClearButton = 11,
-        SaveButton = 13,
-        CancelButton = 14,
-    };
-
     ItemEditorWindow(AppContext &context, Kind kind, QWidget *parent = nullptr);
     ~ItemEditorWindow() override;
 
@@ -52,12 +36,10 @@ public:
     // income editor). Without a chooser, or with another tag, nothing is refilled.
     void setChooserToRefill(QComboBox *chooser);
 
-    // What a click on the toolbar button with this index does; other indexes do nothing.
-    void runToolbarButton(int index);
-
     const ReportListModel &list() const { return *m_list; }
 
 private:
+    // The toolbar's commands, each behind its named action.
     void addItem();
     void renameItem();
     void deleteItem();

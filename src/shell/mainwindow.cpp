@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include "aboutwindow.h"
 #include "appcontext.h"
@@ -70,21 +71,40 @@ void MainWindow::setUpCommands()
         "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 0px; }"
         "QToolButton:hover { border-color: palette(mid); background-color: palette(light); }"
         "QToolButton:pressed { background-color: palette(midlight); }"));
-    // The toolbar and the menu run the same command for the same index, separators counted.
-    const QList<QAction *> tools = m_ui->工具条1->actions();
-    const QList<QAction *> items = m_ui->菜单->actions();
-    for (int index = 0; index < tools.size(); ++index) {
-        tools[index]->setIcon(Pictures::toolbarIcon(index));
-        if (QWidget *button = m_ui->工具条1->widgetForAction(tools[index]);
-            button && !tools[index]->isSeparator()) {
-            const int iconWidth = m_ui->工具条1->iconSize().width();
-            const int textWidth = button->fontMetrics().horizontalAdvance(tools[index]->text());
-            button->setFixedWidth(iconWidth + textWidth + 6);
+    QToolBar *toolbar = m_ui->工具条1;
+    for (QAction *action : toolbar->actions()) {
+        if (QWidget *button = toolbar->widgetForAction(action); button && !action->isSeparator()) {
+            const int textWidth = button->fontMetrics().horizontalAdvance(action->iconText());
+            button->setFixedWidth(toolbar->iconSize().width() + textWidth + 6);
         }
-        connect(tools[index], &QAction::triggered, this, [this, index] { runCommand(index); });
     }
-    for (int index = 0; index < items.size(); ++index)
-        connect(items[index], &QAction::triggered, this, [this, index] { runCommand(index); });
+
+    using Pictures::ToolbarIcon;
+    // Restore and backup of the ledger come with their own module; until then they do nothing.
+    const struct
+    {
+        QAction *action;
+        ToolbarIcon icon;
+        void (MainWindow::*run)();
+    } commands[] = {
+        {m_ui->actionAddExpense, ToolbarIcon::AddExpense, &MainWindow::addExpense},
+        {m_ui->actionAddIncome, ToolbarIcon::AddIncome, &MainWindow::addIncome},
+        {m_ui->actionEditExpenseItems, ToolbarIcon::ExpenseItems, &MainWindow::editExpenseItems},
+        {m_ui->actionEditIncomeItems, ToolbarIcon::IncomeItems, &MainWindow::editIncomeItems},
+        {m_ui->actionQuery, ToolbarIcon::Query, &MainWindow::openQuery},
+        {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics},
+        {m_ui->actionRestore, ToolbarIcon::Restore, nullptr},
+        {m_ui->actionBackup, ToolbarIcon::Backup, nullptr},
+        {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings},
+        {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut},
+        {m_ui->actionAbout, ToolbarIcon::About, &MainWindow::openAbout},
+        {m_ui->actionExit, ToolbarIcon::Exit, &MainWindow::exitProgram},
+    };
+    for (const auto &command : commands) {
+        command.action->setIcon(Pictures::toolbarIcon(command.icon));
+        if (command.run)
+            connect(command.action, &QAction::triggered, this, command.run);
+    }
 }
 
 void MainWindow::setUpStatusBar()
@@ -161,46 +181,50 @@ void MainWindow::showClock()
     m_statusParts[0]->setText(clockText(m_context.clock.now()));
 }
 
-void MainWindow::runCommand(int index)
+void MainWindow::addExpense()
 {
-    switch (index) {
-    case AddExpense:
-    case AddIncome:
-        m_context.tags.addRecord = index == AddExpense ? LedgerStore::expense : LedgerStore::income;
-        openModally(new AddRecordWindow(m_context, this));
-        break;
-    case EditExpenseItems:
-        openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Expense, this));
-        break;
-    case EditIncomeItems:
-        openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Income, this));
-        break;
-    case Query:
-        openModally(new QueryWindow(m_context, this));
-        break;
-    case Statistics:
-        openModally(new StatisticsWindow(m_context, this));
-        break;
-    case Restore:
-    case Backup:
-        // Backup and restore of the ledger come with their own module.
-        break;
-    case Settings:
-        openModally(new SettingsWindow(m_context, this));
-        break;
-    case LogOut:
-        logOut();
-        break;
-    case About:
-        openModally(new AboutWindow(this));
-        break;
-    case Exit:
-        exitProgram();
-        break;
-    default:
-        // Separators and anything unknown.
-        break;
-    }
+    addRecord(LedgerStore::expense);
+}
+
+void MainWindow::addIncome()
+{
+    addRecord(LedgerStore::income);
+}
+
+void MainWindow::addRecord(const QString &category)
+{
+    m_context.tags.addRecord = category;
+    openModally(new AddRecordWindow(m_context, this));
+}
+
+void MainWindow::editExpenseItems()
+{
+    openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Expense, this));
+}
+
+void MainWindow::editIncomeItems()
+{
+    openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Income, this));
+}
+
+void MainWindow::openQuery()
+{
+    openModally(new QueryWindow(m_context, this));
+}
+
+void MainWindow::openStatistics()
+{
+    openModally(new StatisticsWindow(m_context, this));
+}
+
+void MainWindow::openSettings()
+{
+    openModally(new SettingsWindow(m_context, this));
+}
+
+void MainWindow::openAbout()
+{
+    openModally(new AboutWindow(this));
 }
 
 void MainWindow::openModally(QDialog *window)

@@ -20,32 +20,12 @@ class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Toolbar entries by index, separators counted; the menu items have the same indexes.
-    enum Command
-    {
-        AddExpense = 0,
-        AddIncome = 1,
-        EditExpenseItems = 3,
-        EditIncomeItems = 4,
-        Query = 6,
-        Statistics = 7,
-        Restore = 9,
-        Backup = 10,
-        Settings = 12,
-        LogOut = 14,
-        About = 16,
-        Exit = 17,
-    };
-
     explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // False when the ledger could not be opened: the error was shown and the program is to
     // end without showing this window.
     bool ledgerOpened() const { return m_ledgerOpened; }
-
-    // What a click on the toolbar entry with this index does; other indexes do nothing.
-    void runCommand(int index);
 
 signals:
     // The user confirmed the logout; the databases are closed and this window closes next.
@@ -65,6 +45,16 @@ private:
     void openLedger();
     void fitBackground();
     void showClock();
+    // The commands, each behind one action shown in the menu and on the toolbar.
+    void addExpense();
+    void addIncome();
+    void editExpenseItems();
+    void editIncomeItems();
+    void openQuery();
+    void openStatistics();
+    void openSettings();
+    void openAbout();
+    void addRecord(const QString &category);
     bool confirmExit();
     void logOut();
     void exitProgram();

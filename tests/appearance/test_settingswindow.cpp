@@ -1,9 +1,7 @@
 #include "appearance/settingswindow.h"
 #include "files.h"
-#include "controlchecks.h"
 #include "guitestmain.h"
 #include "testhome.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,74 +28,16 @@ class SettingsWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void controls_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("kind");
-        QTest::addColumn<QString>("container");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("enabled");
-
-        const auto row = [](const char *name, const char *kind, const char *container,
-                            const QString &text, bool enabled = true) {
-            QTest::newRow(name) << QString::fromUtf8(name) << QByteArray(kind)
-                                << QString::fromUtf8(container) << text << enabled;
-        };
-        row("标签3", "QLabel", "SettingsWindow", u"背景图片"_s);
-        row("组合框_背景", "QComboBox", "SettingsWindow", u"默认背景"_s);
-        row("按钮_选择", "QPushButton", "SettingsWindow", u"选择"_s);
-        row("分组框3", "QGroupBox", "SettingsWindow", {});
-        row("标签1", "QLabel", "分组框3", u"皮肤"_s);
-        row("组合框_皮肤", "QComboBox", "分组框3", u"内置皮肤"_s);
-        row("标签2", "QLabel", "分组框3", u"色调"_s);
-        row("滑块条1", "QSlider", "分组框3", {});
-        row("按钮_默认", "QPushButton", "分组框3", u"默认"_s);
-        row("分组框1", "QGroupBox", "SettingsWindow", {});
-        row("选择框_用户", "QCheckBox", "分组框1", u"修改密码  当前用户:"_s);
-        row("标签6", "QLabel", "分组框1", u"老 密 码:"_s);
-        row("编辑框_修_旧密码", "QLineEdit", "分组框1", {}, false);
-        row("标签7", "QLabel", "分组框1", u"新 密 码:"_s);
-        row("编辑框_修_新密码1", "QLineEdit", "分组框1", {}, false);
-        row("标签8", "QLabel", "分组框1", u"重复密码:"_s);
-        row("编辑框_修_新密码2", "QLineEdit", "分组框1", {}, false);
-        row("按钮1", "QPushButton", "SettingsWindow", u"确认"_s);
-        row("按钮2", "QPushButton", "SettingsWindow", u"取消"_s);
-    }
-
-    void controls()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, kind);
-        QFETCH(QString, container);
-        QFETCH(QString, caption);
-        QFETCH(bool, enabled);
-
-        TestHome home;
-        SettingsWindow window(home.context);
-        window.show();
-        checkControl(window, name, kind, caption, enabled);
-        if (QTest::currentTestFailed())
-            return;
-        const auto *control = window.findChild<QWidget *>(name);
-        QCOMPARE(control->parentWidget()->objectName(), container);
-        QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
-                 "control cut off by its container");
-    }
-
     void initialState()
     {
         TestHome home;
         SettingsWindow window(home.context);
 
         QCOMPARE(window.windowTitle(), u"设置"_s);
-        QCOMPARE(window.size(), QSize(316 - frameWidth, 274 - frameHeight));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 
-        // Group box contents sit relative to their box.
-        auto *check = window.findChild<QCheckBox *>(u"选择框_用户"_s);
-        QCOMPARE(check->mapTo(&window, QPoint(0, 0)), QPoint(8 + 0, 87 + 2));
-        QVERIFY(!check->isChecked());
+        QVERIFY(!window.findChild<QCheckBox *>(u"选择框_用户"_s)->isChecked());
 
         auto *background = window.findChild<QComboBox *>(u"组合框_背景"_s);
         QVERIFY(!background->isEditable());
@@ -117,6 +57,7 @@ private slots:
 
         for (const QString &name : passwordBoxes) {
             auto *box = window.findChild<QLineEdit *>(name);
+            QVERIFY(!box->isEnabled());
             QCOMPARE(box->echoMode(), QLineEdit::Password);
             QCOMPARE(box->maxLength(), 16);
         }

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,15 @@ void addUser(TestHome &home, LoginWindow *login, const QString &name, const QStr
         control<QPushButton>(window, u"按钮_确定"_s)->click();
     });
     control<QPushButton>(login, u"按钮_用户"_s)->click();
+}
+
+// Clicks the main window's toolbar button of this command, as a person would.
+void clickCommand(MainWindow *main, const QString &action)
+{
+    QWidget *button =
+        control<QToolBar>(main, u"工具条1"_s)->widgetForAction(control<QAction>(main, action));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 MainWindow *logIn(Application &application, const QString &name, const QString &password)
@@ -99,7 +109,7 @@ private slots:
             }
             window->close();
         });
-        main->runCommand(MainWindow::AddExpense);
+        clickCommand(main, u"actionAddExpense"_s);
         whenModalOpens([&](QWidget *window) {
             control<QCheckBox>(window, u"选择框1"_s)->setChecked(false);
             control<QComboBox>(window, u"组合框_项目"_s)->setEditText(u"工资"_s);
@@ -107,7 +117,7 @@ private slots:
             home.dialogs.expect(u"添加记录成功！"_s, Dialogs::Icon::None);
             control<QPushButton>(window, u"按钮1"_s)->click();
         });
-        main->runCommand(MainWindow::AddIncome);
+        clickCommand(main, u"actionAddIncome"_s);
 
         LedgerStore ledger(home.database);
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
@@ -121,7 +131,7 @@ private slots:
 
         // Log out and in as the other user: an empty ledger of her own.
         home.dialogs.expect(u"是否注销当前用户，换其他用户登陆？"_s, Dialogs::Icon::Question);
-        main->runCommand(MainWindow::LogOut);
+        clickCommand(main, u"actionLogOut"_s);
         QTRY_VERIFY(application.loginWindow());
         QTRY_VERIFY(!application.mainWindow());
         home.dialogs.expect(u"密码错误！！"_s, Dialogs::Icon::Error);
@@ -132,7 +142,7 @@ private slots:
         QCOMPARE(home.database.recordCount(), 0);
 
         home.dialogs.expect(u"是否退出程序！！"_s, Dialogs::Icon::Question);
-        main->runCommand(MainWindow::Exit);
+        clickCommand(main, u"actionExit"_s);
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toInt(), 0);
         QVERIFY(home.dialogs.done());

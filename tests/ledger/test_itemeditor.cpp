@@ -81,6 +81,13 @@ public:
         else
             view()->selectRow(row);
     }
+    // Runs the toolbar command of the action with this name.
+    void trigger(const QString &action) const
+    {
+        auto *command = editor->findChild<QAction *>(action);
+        QVERIFY2(command, qPrintable(action));
+        command->trigger();
+    }
     int selected() const
     {
         const QModelIndexList rows = view()->selectionModel()->selectedRows();
@@ -125,19 +132,20 @@ private slots:
         auto *toolbar = f.editor->findChild<QToolBar *>(u"工具条1"_s);
         QVERIFY(toolbar);
         QCOMPARE(toolbar->pos(), toolbarAt);
-        const QStringList texts = {u"添加"_s, u"修改"_s, u"删除"_s, {},        u"最上"_s,
-                                   u"向上"_s, u"向下"_s, u"最下"_s, {},        u"排序"_s,
-                                   {},        u"清空"_s, {},        u"保存"_s, u"取消"_s};
+        // The commands in their order; "-" is a separator.
+        const QStringList names =
+            u"actionAdd actionRename actionDelete - actionTop actionUp actionDown actionBottom - "
+            u"actionSort - actionClear - actionSave actionCancel"_s.split(u' ');
         const QList<QAction *> actions = toolbar->actions();
-        QCOMPARE(actions.size(), texts.size());
+        QCOMPARE(actions.size(), names.size());
         for (int i = 0; i < actions.size(); ++i) {
-            QCOMPARE(actions[i]->isSeparator(), texts[i].isEmpty());
-            QCOMPARE(actions[i]->text(), texts[i]);
-            if (!texts[i].isEmpty()) {
+            const bool separator = names[i] == u"-";
+            QCOMPARE(actions[i]->isSeparator(), separator);
+            if (!separator) {
+                QCOMPARE(actions[i]->objectName(), names[i]);
                 // The buttons are shown (none pushed into an overflow menu) and have no tip.
                 auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(actions[i]));
                 QVERIFY(button && button->isVisible());
-                QVERIFY(button->geometry().right() < f.editor->width() - toolbar->x());
                 QCOMPARE(button->toolTip(), QString());
             }
         }
@@ -180,7 +188,7 @@ private slots:
         f.home.dialogs.expectInput({confirmed, typed});
         if (duplicate)
             f.home.dialogs.expect(u"存在相同的项目！"_s, Icon::Warning);
-        f.editor->runToolbarButton(ItemEditorWindow::AddButton);
+        f.trigger(u"actionAdd"_s);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.rows(), rows);
         QCOMPARE(readBytes(f.home.context.state.expenseItemsPath),
@@ -218,21 +226,21 @@ private slots:
             f.home.dialogs.expectInput({confirmed, typed});
         if (!message.isEmpty())
             f.home.dialogs.expect(message, selected < 0 ? Icon::Error : Icon::Warning);
-        f.editor->runToolbarButton(ItemEditorWindow::RenameButton);
+        f.trigger(u"actionRename"_s);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.rows(), rows);
     }
 
     void deleteAndClearAskFirst_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("action");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("title");
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QStringList>("rows");
-        const int del = ItemEditorWindow::DeleteButton;
-        const int clear = ItemEditorWindow::ClearButton;
+        const QString del = u"actionDelete"_s;
+        const QString clear = u"actionClear"_s;
         QTest::newRow("delete, cancel")
             << del << 1 << u"删除当前项目:午饭"_s << u"删除项目"_s << Answer::Cancel << threeItems;
         QTest::newRow("delete, ok") << del << 1 << u"删除当前项目:午饭"_s << u"删除项目"_s
@@ -244,7 +252,7 @@ private slots:
     }
     void deleteAndClearAskFirst()
     {
-        QFETCH(int, button);
+        QFETCH(QString, action);
         QFETCH(int, selected);
         QFETCH(QString, question);
         QFETCH(QString, title);
@@ -253,7 +261,7 @@ private slots:
         EditorFixture f;
         f.select(selected);
         f.home.dialogs.expect(question, Icon::Question, answer);
-        f.editor->runToolbarButton(button);
+        f.trigger(action);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.home.dialogs.shown().constLast().buttons, Dialogs::Buttons::OkCancel);
         QCOMPARE(f.home.dialogs.shown().constLast().title, title);
@@ -264,7 +272,7 @@ private slots:
     {
         EditorFixture f;
         f.home.dialogs.expect(u"请选中需要删除的项目！"_s, Icon::Error);
-        f.editor->runToolbarButton(ItemEditorWindow::DeleteButton);
+        f.trigger(u"actionDelete"_s);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.rows(), threeItems);
     }
@@ -272,72 +280,61 @@ private slots:
     void movesStopAtTheEnds_data()
     {
         QTest::addColumn<QStringList>("items");
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("action");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("selectedAfter");
         const QStringList four = {u"a"_s, u"b"_s, u"c"_s, u"d"_s};
         const QStringList two = {u"a"_s, u"b"_s};
-        using B = ItemEditorWindow::ToolbarButton;
         QTest::newRow("top from the middle")
-            << four << int(B::TopButton) << 2 << QStringList{u"c"_s, u"a"_s, u"b"_s, u"d"_s} << 0;
-        QTest::newRow("top on the first") << four << int(B::TopButton) << 0 << four << 0;
+            << four << u"actionTop"_s << 2 << QStringList{u"c"_s, u"a"_s, u"b"_s, u"d"_s} << 0;
+        QTest::newRow("top on the first") << four << u"actionTop"_s << 0 << four << 0;
         QTest::newRow("up swaps two rows")
-            << two << int(B::UpButton) << 1 << QStringList{u"b"_s, u"a"_s} << 0;
-        QTest::newRow("up on the first") << two << int(B::UpButton) << 0 << two << 0;
+            << two << u"actionUp"_s << 1 << QStringList{u"b"_s, u"a"_s} << 0;
+        QTest::newRow("up on the first") << two << u"actionUp"_s << 0 << two << 0;
         QTest::newRow("down swaps")
-            << four << int(B::DownButton) << 1 << QStringList{u"a"_s, u"c"_s, u"b"_s, u"d"_s} << 2;
-        QTest::newRow("down on the last") << four << int(B::DownButton) << 3 << four << 3;
-        QTest::newRow("bottom from the middle") << four << int(B::BottomButton) << 1
-                                                << QStringList{u"a"_s, u"c"_s, u"d"_s, u"b"_s} << 3;
-        QTest::newRow("bottom on the last") << four << int(B::BottomButton) << 3 << four << 3;
-        QTest::newRow("no selection") << four << int(B::UpButton) << -1 << four << -1;
-        QTest::newRow("one row") << QStringList{u"a"_s} << int(B::DownButton) << 0
+            << four << u"actionDown"_s << 1 << QStringList{u"a"_s, u"c"_s, u"b"_s, u"d"_s} << 2;
+        QTest::newRow("down on the last") << four << u"actionDown"_s << 3 << four << 3;
+        QTest::newRow("bottom from the middle")
+            << four << u"actionBottom"_s << 1 << QStringList{u"a"_s, u"c"_s, u"d"_s, u"b"_s} << 3;
+        QTest::newRow("bottom on the last") << four << u"actionBottom"_s << 3 << four << 3;
+        QTest::newRow("no selection") << four << u"actionUp"_s << -1 << four << -1;
+        QTest::newRow("one row") << QStringList{u"a"_s} << u"actionDown"_s << 0
                                  << QStringList{u"a"_s} << 0;
-        QTest::newRow("empty list")
-            << QStringList{} << int(B::TopButton) << -1 << QStringList{} << -1;
+        QTest::newRow("empty list") << QStringList{} << u"actionTop"_s << -1 << QStringList{} << -1;
     }
     void movesStopAtTheEnds()
     {
         QFETCH(QStringList, items);
-        QFETCH(int, button);
+        QFETCH(QString, action);
         QFETCH(int, selected);
         QFETCH(QStringList, rows);
         QFETCH(int, selectedAfter);
         EditorFixture f(items);
         f.select(selected);
-        f.editor->runToolbarButton(button);
+        f.trigger(action);
         QCOMPARE(f.rows(), rows);
         QCOMPARE(f.selected(), selectedAfter);
     }
 
-    void sortAndSeparators_data()
+    void sortFollowsGbkOrder_data()
     {
         QTest::addColumn<QStringList>("items");
-        QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("sort ignores ASCII case, later equal first")
-            << QStringList{u"b"_s, u"A"_s, u"a"_s} << int(ItemEditorWindow::SortButton)
-            << QStringList{u"a"_s, u"A"_s, u"b"_s};
-        QTest::newRow("sort by GBK order")
-            << QStringList{u"早饭"_s, u"午饭"_s, u"晚饭"_s, u"Tea"_s}
-            << int(ItemEditorWindow::SortButton)
-            << QStringList{u"Tea"_s, u"晚饭"_s, u"午饭"_s, u"早饭"_s};
-        QTest::newRow("sort an empty list")
-            << QStringList{} << int(ItemEditorWindow::SortButton) << QStringList{};
-        for (int index : {3, 8, 10, 12, 15, -1})
-            QTest::addRow("index %d does nothing", index) << threeItems << index << threeItems;
+        QTest::newRow("ASCII case ignored, later equal first")
+            << QStringList{u"b"_s, u"A"_s, u"a"_s} << QStringList{u"a"_s, u"A"_s, u"b"_s};
+        QTest::newRow("GBK order") << QStringList{u"早饭"_s, u"午饭"_s, u"晚饭"_s, u"Tea"_s}
+                                   << QStringList{u"Tea"_s, u"晚饭"_s, u"午饭"_s, u"早饭"_s};
+        QTest::newRow("empty list") << QStringList{} << QStringList{};
     }
-    void sortAndSeparators()
+    void sortFollowsGbkOrder()
     {
         QFETCH(QStringList, items);
-        QFETCH(int, button);
         QFETCH(QStringList, rows);
         EditorFixture f(items);
         f.select(0);
-        f.editor->runToolbarButton(button);
+        f.trigger(u"actionSort"_s);
         QCOMPARE(f.rows(), rows);
-        QVERIFY(f.editor);
         QVERIFY(f.home.dialogs.shown().isEmpty());
     }
 
@@ -374,11 +371,11 @@ private slots:
         f.editor->setChooserToRefill(&chooser);
         f.select(0);
         f.home.dialogs.expectInput({true, u"新项"_s});
-        f.editor->runToolbarButton(ItemEditorWindow::AddButton);
+        f.trigger(u"actionAdd"_s);
         const QStringList saved = f.rows();
 
         if (viaToolbar)
-            f.editor->runToolbarButton(ItemEditorWindow::SaveButton);
+            f.trigger(u"actionSave"_s);
         else
             f.editor->findChild<QPushButton *>(u"按钮1"_s)->click();
 
@@ -411,13 +408,14 @@ private slots:
         chooser.addItem(u"旧"_s);
         f.editor->setChooserToRefill(&chooser);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
-        f.editor->runToolbarButton(ItemEditorWindow::ClearButton);
+        f.trigger(u"actionClear"_s);
 
         if (how == u"button") {
             f.editor->findChild<QPushButton *>(u"按钮2"_s)->click();
         } else if (how == u"toolbar") {
             auto *toolbar = f.editor->findChild<QToolBar *>(u"工具条1"_s);
-            QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(14)), Qt::LeftButton);
+            auto *cancel = f.editor->findChild<QAction *>(u"actionCancel"_s);
+            QTest::mouseClick(toolbar->widgetForAction(cancel), Qt::LeftButton);
         } else {
             f.editor->close();
         }
@@ -432,7 +430,7 @@ private slots:
         EditorFixture f;
         const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
-        f.editor->runToolbarButton(ItemEditorWindow::ClearButton);
+        f.trigger(u"actionClear"_s);
         f.view()->setFocus();
         QTest::keyClick(f.view(), Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -453,10 +451,10 @@ private slots:
         f.editor->setChooserToRefill(&chooser);
         f.select(-1);
         f.home.dialogs.expectInput({true, u"新项"_s});
-        f.editor->runToolbarButton(ItemEditorWindow::AddButton);
+        f.trigger(u"actionAdd"_s);
 
         f.home.dialogs.expect(u"项目列表读取失败！"_s, Icon::Error);
-        f.editor->runToolbarButton(ItemEditorWindow::SaveButton);
+        f.trigger(u"actionSave"_s);
         QVERIFY(f.home.dialogs.done());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.editor && f.editor->isVisible());

@@ -2,7 +2,6 @@
 #include "guitestmain.h"
 #include "ledger/modifyrecordwindow.h"
 #include "testhome.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,46 +21,6 @@ class ModifyRecordWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void controls_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("kind");
-        QTest::addColumn<QString>("caption");
-
-        const auto row = [](const char *name, const char *kind, const QString &text) {
-            QTest::newRow(name) << QString::fromUtf8(name) << QByteArray(kind) << text;
-        };
-        row("标签7", "QLabel", u"日期"_s);
-        row("日期框", "QDateEdit", {});
-        row("标签8", "QLabel", u"项目"_s);
-        row("组合框_项目", "QComboBox", {});
-        row("按钮_保存项目", "QPushButton", u"保存"_s);
-        row("按钮_编辑项目", "QPushButton", u"编辑"_s);
-        row("标签9", "QLabel", u"金额"_s);
-        row("编辑框_金额", "QLineEdit", {});
-        row("标签10", "QLabel", u"备注"_s);
-        row("编辑框_备注", "QPlainTextEdit", {});
-        row("按钮_删除", "QPushButton", u"删除"_s);
-        row("按钮_修改", "QPushButton", u"修改"_s);
-        row("按钮_取消", "QPushButton", u"取消"_s);
-    }
-
-    void controls()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, kind);
-        QFETCH(QString, caption);
-
-        TestHome home;
-        ModifyRecordWindow window(home.context);
-        window.show();
-        checkControl(window, name, kind, caption);
-        if (QTest::currentTestFailed())
-            return;
-        const auto *control = window.findChild<QWidget *>(name);
-        QVERIFY2(window.rect().contains(control->geometry()), "control cut off by the window");
-    }
-
     void initialState()
     {
         TestHome home;
@@ -69,7 +28,6 @@ private slots:
         ModifyRecordWindow window(home.context);
 
         QCOMPARE(window.windowTitle(), u"修改"_s);
-        QCOMPARE(window.size(), QSize(348 - frameWidth, 236 - frameHeight));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 

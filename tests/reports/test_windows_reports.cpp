@@ -1,10 +1,8 @@
-#include "controlchecks.h"
 #include "guitestmain.h"
 #include "reportlistmodel.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
 #include "testhome.h"
-#include "uisetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,44 +52,6 @@ QStringList enabledControls(const QWidget *window)
     return names;
 }
 
-void addControlColumns()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("kind");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("shown");
-}
-
-void controlRow(const char *name, const char *kind, const QString &caption = {},
-                bool enabled = true, bool shown = true)
-{
-    QTest::newRow(name) << QString::fromUtf8(name) << QByteArray(kind) << caption << enabled
-                        << shown;
-}
-
-// Checks the control of the current row of a controls table on a fresh window of this kind:
-// a direct child of the window, as the row says and, when mustFit, inside the window if shown.
-template <class Window> void checkControlRow(bool mustFit)
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, kind);
-    QFETCH(QString, caption);
-    QFETCH(bool, enabled);
-    QFETCH(bool, shown);
-
-    TestHome home;
-    Window window(home.context);
-    window.show();
-    checkControl(window, name, kind, caption, enabled, shown);
-    if (QTest::currentTestFailed())
-        return;
-    const auto *control = window.template findChild<QWidget *>(name);
-    QCOMPARE(control->parentWidget(), &window);
-    if (mustFit && shown)
-        QVERIFY2(window.rect().contains(control->geometry()), "control cut off by the window");
-}
-
 } // namespace
 
 class ReportWindowsTest : public QObject
@@ -99,39 +59,6 @@ class ReportWindowsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void queryControls_data()
-    {
-        addControlColumns();
-        controlRow("选择框1", "QCheckBox", u"时间范围"_s);
-        controlRow("日期框_查询_开始", "QDateEdit", {}, false);
-        controlRow("标签12", "QLabel", u"到"_s);
-        controlRow("日期框_查询_结束", "QDateEdit", {}, false);
-        controlRow("外形框1", "QFrame");
-        controlRow("单选框1", "QRadioButton", u"支出查询"_s);
-        controlRow("单选框2", "QRadioButton", u"收入查询"_s);
-        controlRow("标签2", "QLabel", u"项目"_s);
-        controlRow("组合框_项目", "QComboBox", {}, false);
-        controlRow("按钮_编辑项目", "QPushButton", u"编辑项目"_s, false);
-        controlRow("单选框3", "QRadioButton", u"按字段查询"_s);
-        controlRow("组合框_字段", "QComboBox", u"日期"_s, false);
-        controlRow("标签3", "QLabel", u"包含"_s);
-        controlRow("编辑框_查询内容", "QLineEdit", {}, false);
-        controlRow("单选框4", "QRadioButton", u"查询所有"_s);
-        controlRow("进度条1", "QProgressBar");
-        controlRow("进度条2", "QProgressBar");
-        controlRow("按钮_导出Excel", "QPushButton", u"导出Excel"_s);
-        controlRow("按钮_导出CSV1", "QPushButton", u"导出CSV"_s);
-        controlRow("按钮_查询", "QPushButton", u"查询"_s);
-        controlRow("标签1", "QLabel", u"双击表项可编辑或删除记录单击列表头可以排序"_s);
-        controlRow("超级列表框1", "QTableView");
-        controlRow("标签_总支出", "QLabel", u"总支出：0.00"_s);
-        controlRow("标签_总收入", "QLabel", u"总收入：0.00"_s);
-        controlRow("标签_总结余", "QLabel", u"总结余：0.00"_s);
-        controlRow("组合框_日期范围", "QComboBox", {}, true, false);
-    }
-
-    void queryControls() { checkControlRow<QueryWindow>(true); }
-
     void queryInitialState()
     {
         TestHome home;
@@ -139,7 +66,6 @@ private slots:
         QueryWindow window(home.context);
 
         QCOMPARE(window.windowTitle(), u"收支查询"_s);
-        QCOMPARE(window.size(), QSize(592 - frameWidth, 381 - frameHeight));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 
@@ -165,6 +91,17 @@ private slots:
                  (QStringList{u"日期"_s, u"类别"_s, u"项目"_s, u"金额"_s, u"备注"_s}));
         QCOMPARE(fields->currentIndex(), 0);
         QCOMPARE(window.findChild<QComboBox *>(u"组合框_日期范围"_s)->count(), 0);
+
+        // The range and the kinds' own controls wait for their choice; the range list is unseen.
+        QStringList disabled;
+        for (const QWidget *control : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!control->isEnabled())
+                disabled.append(control->objectName());
+        disabled.sort();
+        QCOMPARE(disabled,
+                 (QStringList{u"按钮_编辑项目"_s, u"日期框_查询_开始"_s, u"日期框_查询_结束"_s,
+                              u"组合框_字段"_s, u"组合框_项目"_s, u"编辑框_查询内容"_s}));
+        QVERIFY(window.findChild<QComboBox *>(u"组合框_日期范围"_s)->isHidden());
 
         auto *rule = window.findChild<QFrame *>(u"外形框1"_s);
         QCOMPARE(rule->frameShape(), QFrame::HLine);
@@ -252,27 +189,6 @@ private slots:
         QVERIFY(!window.findChild<QDateEdit *>(u"日期框_查询_结束"_s)->isEnabled());
     }
 
-    void statisticsControls_data()
-    {
-        addControlColumns();
-        controlRow("标签1", "QLabel", u"开始日期"_s);
-        controlRow("日期框_查询_结束", "QDateEdit");
-        controlRow("标签2", "QLabel", u"间隔时间"_s);
-        controlRow("编辑框_数量", "QComboBox", u"6"_s);
-        controlRow("组合框_查询方式", "QComboBox", u"月"_s);
-        controlRow("按钮_导出Excel", "QPushButton", u"导出Excel"_s);
-        controlRow("按钮_统计", "QPushButton", u"统计"_s);
-        controlRow("超级列表框_统计", "QTableView");
-        controlRow("标签_总支出", "QLabel", u"总支出：0.00"_s);
-        controlRow("标签_总收入", "QLabel", u"总收入：0.00"_s);
-        controlRow("标签_总结余", "QLabel", u"总结余：0.00"_s);
-        controlRow("标签3", "QLabel", u"结束日期"_s);
-        controlRow("日期框_查询_开始", "QDateEdit");
-        controlRow("标签12", "QLabel", u"到"_s);
-    }
-
-    void statisticsControls() { checkControlRow<StatisticsWindow>(false); }
-
     void statisticsInitialState()
     {
         TestHome home;
@@ -281,7 +197,6 @@ private slots:
         window.show();
 
         QCOMPARE(window.windowTitle(), u"收支统计"_s);
-        QCOMPARE(window.size(), QSize(578 - frameWidth, 333 - frameHeight));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 

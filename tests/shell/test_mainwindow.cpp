@@ -27,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -67,25 +70,12 @@ QLabel *statusPart(MainWindow *window, int part)
     return window->findChild<QLabel *>(u"状态条1_%1"_s.arg(part));
 }
 
-QAction *entry(MainWindow *window, const QString &container, int index)
+// Runs the command of the action with this name, as its menu item and toolbar button do.
+void trigger(MainWindow *window, const QString &action)
 {
-    const QWidget *owner = container == u"menu"_s
-                               ? static_cast<QWidget *>(window->findChild<QMenu *>(u"菜单"_s))
-                               : window->findChild<QToolBar *>(u"工具条1"_s);
-    return owner->actions().value(index);
-}
-
-// Clicks the toolbar button or chooses the menu item with this index.
-void activate(MainWindow *window, const QString &from, int index)
-{
-    QAction *action = entry(window, from, index);
-    if (from == u"menu"_s) {
-        action->trigger();
-        return;
-    }
-    QWidget *button = window->findChild<QToolBar *>(u"工具条1"_s)->widgetForAction(action);
-    QVERIFY(button && button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    auto *command = window->findChild<QAction *>(action);
+    QVERIFY2(command, qPrintable(action));
+    command->trigger();
 }
 
 // Logs in through the login window on screen and lets the splash hand over at once.
@@ -285,97 +275,79 @@ private slots:
     void entriesOfToolbarAndMenu()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        // Caption, tool tip, menu item; empty for a separator.
+        const std::unique_ptr<MainWindow> window(showMainWindow(home));
+        // Action, toolbar caption, tool tip, menu item; empty for a separator.
         const QStringList table[] = {
-            {u"支出"_s, u"添加支出"_s, u"支出登记"_s},
-            {u"收入"_s, u"添加收入"_s, u"收入登记"_s},
+            {u"actionAddExpense"_s, u"支出"_s, u"添加支出"_s, u"支出登记"_s},
+            {u"actionAddIncome"_s, u"收入"_s, u"添加收入"_s, u"收入登记"_s},
             {},
-            {u"支项"_s, u"支出项目维护"_s, u"支出项目编辑"_s},
-            {u"收项"_s, u"收入项目维护"_s, u"收入项目编辑"_s},
+            {u"actionEditExpenseItems"_s, u"支项"_s, u"支出项目维护"_s, u"支出项目编辑"_s},
+            {u"actionEditIncomeItems"_s, u"收项"_s, u"收入项目维护"_s, u"收入项目编辑"_s},
             {},
-            {u"查询"_s, u"查询收支"_s, u"收支查询"_s},
-            {u"统计"_s, u"统计收支"_s, u"收支统计"_s},
+            {u"actionQuery"_s, u"查询"_s, u"查询收支"_s, u"收支查询"_s},
+            {u"actionStatistics"_s, u"统计"_s, u"统计收支"_s, u"收支统计"_s},
             {},
-            {u"恢复"_s, u"恢复数据"_s, u"恢复备份"_s},
-            {u"备份"_s, u"备份数据"_s, u"备份数据"_s},
+            {u"actionRestore"_s, u"恢复"_s, u"恢复数据"_s, u"恢复备份"_s},
+            {u"actionBackup"_s, u"备份"_s, u"备份数据"_s, u"备份数据"_s},
             {},
-            {u"设置"_s, u"软件设置"_s, u"设置"_s},
+            {u"actionSettings"_s, u"设置"_s, u"软件设置"_s, u"设置"_s},
             {},
-            {u"注销"_s, u"注销登陆"_s, u"注销"_s},
+            {u"actionLogOut"_s, u"注销"_s, u"注销登陆"_s, u"注销"_s},
             {},
-            {u"关于"_s, u"关于软件"_s, u"关于"_s},
-            {u"退出"_s, u"退出软件"_s, u"退出"_s},
+            {u"actionAbout"_s, u"关于"_s, u"关于软件"_s, u"关于"_s},
+            {u"actionExit"_s, u"退出"_s, u"退出软件"_s, u"退出"_s},
         };
-        QCOMPARE(window->findChild<QToolBar *>(u"工具条1"_s)->actions().size(), 18);
-        QCOMPARE(window->findChild<QMenu *>(u"菜单"_s)->actions().size(), 18);
-        for (int index = 0; index < 18; ++index) {
-            const QAction *tool = entry(window, u"toolbar"_s, index);
-            const QAction *item = entry(window, u"menu"_s, index);
-            QCOMPARE(tool->isSeparator(), table[index].isEmpty());
-            QCOMPARE(item->isSeparator(), table[index].isEmpty());
-            if (table[index].isEmpty())
+        const auto *toolbar = window->findChild<QToolBar *>(u"工具条1"_s);
+        const QList<QAction *> actions = toolbar->actions();
+        // The menu offers the very same actions in the same order, separators alike.
+        const auto names = [](const QList<QAction *> &list) {
+            QStringList names;
+            for (const QAction *action : list)
+                names.append(action->objectName());
+            return names;
+        };
+        QCOMPARE(names(window->findChild<QMenu *>(u"菜单"_s)->actions()), names(actions));
+        QCOMPARE(actions.size(), qsizetype(std::size(table)));
+        for (qsizetype index = 0; index < actions.size(); ++index) {
+            QAction *action = actions[index];
+            const QStringList &row = table[index];
+            QCOMPARE(action->isSeparator(), row.isEmpty());
+            if (row.isEmpty())
                 continue;
-            QCOMPARE(tool->text(), table[index][0]);
-            QCOMPARE(tool->toolTip(), table[index][1]);
-            QCOMPARE(item->text(), table[index][2]);
-            QVERIFY(!tool->icon().isNull());
+            QCOMPARE(action->objectName(), row[0]);
+            const auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+            QVERIFY(button && button->isVisible());
+            QCOMPARE(button->text(), row[1]);
+            QCOMPARE(button->toolTip(), row[2]);
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(action->text(), row[3]);
+            QVERIFY(!action->isIconVisibleInMenu());
         }
-        delete window;
-    }
-
-    void separatorsAndUnknownIndexesDoNothing()
-    {
-        TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
-        const int windows = QApplication::topLevelWidgets().size();
-
-        for (const int index : {2, 5, 8, 11, 13, 15, 18, -1, 100}) {
-            window->runCommand(index); // any message would fail the test
-            QVERIFY2(!QApplication::activeModalWidget(), qPrintable(QString::number(index)));
-            QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-            QVERIFY(window->isVisible());
-            QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-            QVERIFY(home.context.tags.addRecord.isEmpty());
-        }
-        QVERIFY(home.dialogs.shown().isEmpty());
-        delete window;
     }
 
     void commandsOpenTheirWindowsModally_data()
     {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("title");
-        const struct
-        {
-            int index;
-            const char *className;
-            QString title;
-        } rows[] = {
-            {MainWindow::AddExpense, "AddRecordWindow", u"添加 支出记录"_s},
-            {MainWindow::AddIncome, "AddRecordWindow", u"添加 收入记录"_s},
-            {MainWindow::EditExpenseItems, "ItemEditorWindow", u"支出项目 编辑"_s},
-            {MainWindow::EditIncomeItems, "ItemEditorWindow", u"收入项目 编辑"_s},
-            {MainWindow::Query, "QueryWindow", u"收支查询"_s},
-            {MainWindow::Statistics, "StatisticsWindow", u"收支统计"_s},
-            {MainWindow::Settings, "SettingsWindow", u"设置"_s},
-            {MainWindow::About, "AboutWindow", u"关于.."_s},
-        };
-        for (const QString &from : {u"toolbar"_s, u"menu"_s}) {
-            for (const auto &row : rows) {
-                QTest::addRow("%s %d", qPrintable(from), row.index)
-                    << from << row.index << QString::fromLatin1(row.className) << row.title;
-            }
-        }
+        QTest::newRow("add expense")
+            << u"actionAddExpense"_s << u"AddRecordWindow"_s << u"添加 支出记录"_s;
+        QTest::newRow("add income")
+            << u"actionAddIncome"_s << u"AddRecordWindow"_s << u"添加 收入记录"_s;
+        QTest::newRow("expense items")
+            << u"actionEditExpenseItems"_s << u"ItemEditorWindow"_s << u"支出项目 编辑"_s;
+        QTest::newRow("income items")
+            << u"actionEditIncomeItems"_s << u"ItemEditorWindow"_s << u"收入项目 编辑"_s;
+        QTest::newRow("query") << u"actionQuery"_s << u"QueryWindow"_s << u"收支查询"_s;
+        QTest::newRow("statistics")
+            << u"actionStatistics"_s << u"StatisticsWindow"_s << u"收支统计"_s;
+        QTest::newRow("settings") << u"actionSettings"_s << u"SettingsWindow"_s << u"设置"_s;
+        QTest::newRow("about") << u"actionAbout"_s << u"AboutWindow"_s << u"关于.."_s;
     }
 
     void commandsOpenTheirWindowsModally()
     {
-        QFETCH(QString, from);
-        QFETCH(int, index);
+        QFETCH(QString, action);
         QFETCH(QString, className);
         QFETCH(QString, title);
         TestHome home;
@@ -393,7 +365,7 @@ private slots:
             openedParent = opened->parentWidget();
             opened->close();
         });
-        activate(window, from, index);
+        trigger(window, action);
         QCOMPARE(openedClass, className);
         QCOMPARE(openedTitle, title);
         QCOMPARE(openedParent, window.data());
@@ -405,7 +377,7 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("ok");
-        for (const QString &from : {u"title bar"_s, u"toolbar"_s, u"menu"_s}) {
+        for (const QString &from : {u"title bar"_s, u"exit command"_s}) {
             QTest::addRow("%s, Cancel", qPrintable(from)) << from << false;
             QTest::addRow("%s, OK", qPrintable(from)) << from << true;
         }
@@ -426,7 +398,7 @@ private slots:
         if (from == u"title bar"_s)
             window->close();
         else
-            activate(window, from, MainWindow::Exit);
+            trigger(window, u"actionExit"_s);
         QVERIFY(home.dialogs.done());
         QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
         QCOMPARE(home.context.state.exitConfirmed, ok);
@@ -444,37 +416,35 @@ private slots:
         }
     }
 
-    void logoutCancelKeepsEverything()
+    void logout_data()
     {
-        TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
-        QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
-
-        home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Cancel);
-        window->runCommand(MainWindow::LogOut);
-        QCOMPARE(home.dialogs.shown().last().title, u"注销用户"_s);
-        QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
-        QVERIFY(window->isVisible());
-        QCOMPARE(logoutRequested.size(), 0);
-        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-        QVERIFY(home.database.isFileOpen(home.context.state.ledgerPath));
-        delete window;
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Cancel keeps everything") << false;
+        QTest::newRow("OK closes the databases without the exit question") << true;
     }
 
-    void logoutClosesDatabasesWithoutExitQuestion()
+    void logout()
     {
+        QFETCH(bool, ok);
         TestHome home;
         QPointer<MainWindow> window = showMainWindow(home);
         QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
 
-        home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
-        window->runCommand(MainWindow::LogOut);
-        QCOMPARE(logoutRequested.size(), 1);
-        QVERIFY(!home.database.isFileOpen(home.context.state.ledgerPath));
-        QVERIFY(home.database.currentAlias().isEmpty());
-        QVERIFY(!window->isVisible());
-        QTRY_VERIFY(!window);
+        // Exactly one question: an exit question after it would fail the test.
+        home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question,
+                            ok ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        trigger(window, u"actionLogOut"_s);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(home.dialogs.shown().last().title, u"注销用户"_s);
+        QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(logoutRequested.size(), ok ? 1 : 0);
+        QCOMPARE(home.database.isFileOpen(home.context.state.ledgerPath), !ok);
+        QCOMPARE(home.database.currentAlias(), ok ? QString() : LedgerStore::alias);
+        QCOMPARE(window->isVisible(), !ok);
+        if (ok)
+            QTRY_VERIFY(!window);
         QCOMPARE(home.dialogs.shown().size(), 1);
+        delete window;
     }
 
     void logoutAndLoginAsAnotherUser()
@@ -490,7 +460,7 @@ private slots:
         QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/甲.men"_s));
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
-        first->runCommand(MainWindow::LogOut);
+        trigger(first, u"actionLogOut"_s);
         QTRY_VERIFY(!first);
         QVERIFY(application.loginWindow() && application.loginWindow()->isVisible());
         // The login runs its start-up steps again, skin included.
@@ -513,7 +483,7 @@ private slots:
 
         QSignalSpy endRequested(&application, &Application::endRequested);
         home.dialogs.expect(exitQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
-        second->runCommand(MainWindow::Exit);
+        trigger(second, u"actionExit"_s);
         QCOMPARE(endRequested.size(), 1);
         QCOMPARE(endRequested[0][0].toInt(), 0);
     }

@@ -20,7 +20,6 @@ private slots:
     void splashShowsVersionAndRunsItsTimer()
     {
         QPointer<SplashWindow> splash = new SplashWindow;
-        QCOMPARE(splash->size(), QSize(431, 299));
         QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(splash->findChild<QLabel *>(u"透明标签_版本"_s)->text(), u"V 1.2"_s);
         QCOMPARE(splash->findChild<QLabel *>(u"透明标签1"_s)->text(), u"系统加载中。。。"_s);

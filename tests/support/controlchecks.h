@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 class QWidget;
 
-// The text a control shows as its caption: a button's or label's text, a group box's title,
-// a combo box's current text; empty for any other control.
-QString caption(const QWidget *control);
-
 // Types each character as its own key press, the way a keyboard or input method delivers it.
 void typeCharacters(QWidget *widget, const QString &text);
 
-// Checks the window's control of this name: there, of this class, with this caption, enabled
-// and shown or not. A failed check ends the running test function.
-void checkControl(const QWidget &window, const QString &name, const QByteArray &kind,
-                  const QString &caption, bool enabled = true, bool shown = true);
+// Checks that every widget and action named in the Designer form at formPath is in the built
+// window, of the form's class or one derived from it. The first fault found fails the running
+// test.
+void checkFormControls(const QWidget &window, const QString &formPath);
+
+// Checks that no caption of the window is cut off: every shown label and button has room for
+// its whole text in the window's font, and lies either wholly inside the window or wholly out
+// of sight. The first fault found fails the running test.
+void checkCaptionsFit(const QWidget &window);

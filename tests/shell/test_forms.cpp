@@ -1,0 +1,203 @@
+// Every window of the program against its Designer form: each control the form names is in
+// the built window, and no caption is cut short, with and without the built-in skin.
+#include "appearance/qtskinlayer.h"
+#include "appearance/settingswindow.h"
+#include "appearance/skin.h"
+#include "controlchecks.h"
+#include "guitestmain.h"
+#include "ledger/addrecordwindow.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/modifyrecordwindow.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "testhome.h"
+#include "users/loginwindow.h"
+#include "users/usermanagementwindow.h"
+#include "users/userstore.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString formsFolder = QStringLiteral(ORDANU_TEST_SOURCE_DIR "/../../src/forms/");
+
+// A fresh program directory with one user, prepared as the program has it when a window
+// opens. Owns the windows made over it.
+class Program
+{
+public:
+    Program() { Startup::prepareFiles(home.context); }
+    ~Program()
+    {
+        // Windows opened over another go first.
+        while (!m_windows.empty())
+            m_windows.pop_back();
+    }
+
+    // The user store holds the user, as the login window finds it.
+    void addUser()
+    {
+        UserStore store(home.context);
+        QVERIFY(store.open() && store.add(user, u"1234"_s));
+    }
+
+    // The user's main window as a login leaves it; the ledger's windows open over it.
+    MainWindow *mainWindow()
+    {
+        if (!m_main) {
+            addUser();
+            home.database.closeAll();
+            home.context.state.currentUserName = user;
+            m_main = own(new MainWindow(home.context));
+        }
+        return m_main;
+    }
+
+    template <class Window> Window *own(Window *window)
+    {
+        m_windows.emplace_back(window);
+        return window;
+    }
+
+    const QString user = u"小明"_s;
+    TestHome home;
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+    MainWindow *m_main = nullptr;
+};
+
+struct Window
+{
+    QString form;    // file name in src/forms
+    QString variant; // what sets this build apart where a form makes more than one
+    std::function<QWidget *(Program &)> make;
+};
+
+// Every window of the program, built the way the program builds it. The one place that knows
+// the windows' constructors.
+const QList<Window> &windows()
+{
+    static const QList<Window> all = {
+        {u"loginwindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             p.addUser();
+             return p.own(new LoginWindow(p.home.context));
+         }},
+        {u"usermanagementwindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             p.addUser();
+             auto *login = p.own(new LoginWindow(p.home.context));
+             return p.own(new UserManagementWindow(p.home.context, login, login));
+         }},
+        {u"splashwindow.ui"_s, {}, [](Program &p) -> QWidget * { return p.own(new SplashWindow); }},
+        {u"mainwindow.ui"_s, {}, [](Program &p) -> QWidget * { return p.mainWindow(); }},
+        {u"addrecordwindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             MainWindow *main = p.mainWindow();
+             p.home.context.tags.addRecord = LedgerStore::expense;
+             return p.own(new AddRecordWindow(p.home.context, main));
+         }},
+        {u"itemeditorwindow.ui"_s, u"expense"_s,
+         [](Program &p) -> QWidget * {
+             return p.own(new ItemEditorWindow(p.home.context, ItemEditorWindow::Kind::Expense,
+                                               p.mainWindow()));
+         }},
+        {u"itemeditorwindow.ui"_s, u"income"_s,
+         [](Program &p) -> QWidget * {
+             return p.own(new ItemEditorWindow(p.home.context, ItemEditorWindow::Kind::Income,
+                                               p.mainWindow()));
+         }},
+        {u"modifyrecordwindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             return p.own(new ModifyRecordWindow(p.home.context, p.mainWindow()));
+         }},
+        {u"querywindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             return p.own(new QueryWindow(p.home.context, p.mainWindow()));
+         }},
+        {u"statisticswindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             return p.own(new StatisticsWindow(p.home.context, p.mainWindow()));
+         }},
+        {u"settingswindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             return p.own(new SettingsWindow(p.home.context, p.mainWindow()));
+         }},
+        {u"aboutwindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * { return p.own(new AboutWindow(p.mainWindow())); }},
+    };
+    return all;
+}
+
+} // namespace
+
+class FormsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyFormMakesAWindow()
+    {
+        QStringList built;
+        for (const Window &window : windows())
+            built.append(window.form);
+        built.removeDuplicates();
+        built.sort();
+        QCOMPARE(built, QDir(formsFolder).entryList({u"*.ui"_s}, QDir::Files, QDir::Name));
+    }
+
+    void windowsShowTheirWholeForm_data()
+    {
+        QTest::addColumn<int>("window");
+        for (int index = 0; index < windows().size(); ++index) {
+            const Window &window = windows()[index];
+            const QString name = (window.form + u' ' + window.variant).trimmed();
+            QTest::newRow(qUtf8Printable(name)) << index;
+        }
+    }
+
+    void windowsShowTheirWholeForm()
+    {
+        QFETCH(int, window);
+        QtSkinLayer skin;
+        // Last, after the program's windows are gone.
+        const auto plainAgain = qScopeGuard([&] { skin.attachRes({}, 0, {}, 0, 0, 0); });
+        Program program;
+        QWidget *built = windows()[window].make(program);
+        QVERIFY(built);
+        built->show();
+        QVERIFY(QTest::qWaitForWindowExposed(built));
+        checkFormControls(*built, formsFolder + windows()[window].form);
+        checkCaptionsFit(*built);
+
+        // The built-in skin, as a user turns it on while the window is open.
+        const QByteArray resource = Skin::builtInResource();
+        skin.attachRes(resource, resource.size(), {}, 0, 0, 0);
+        checkCaptionsFit(*built);
+        QVERIFY(program.home.dialogs.shown().isEmpty());
+    }
+};
+
+ORDANU_GUI_TEST_MAIN(FormsTest)
+#include "test_forms.moc"
