@@ -156,13 +156,8 @@ bool AtomicFile::commit()
     m_committed = true;
 
     // The rename is durable only once the folder's entry is on disk as well.
-    const QByteArray folder = systemPath(QFileInfo(m_path).absolutePath());
-    const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor < 0)
-        return true; // a folder that may be written but not read cannot be synced
-    const bool synced = ::fsync(folderDescriptor) == 0 || errno == EINVAL;
-    const int code = errno;
-    ::close(folderDescriptor);
+    const int code = syncFolder(QFileInfo(m_path).absolutePath());
+    const bool synced = code == 0;
     if (!synced) {
         m_failed = true;
         m_error = u"文件 %1 已保存，但无法确认它已写入磁盘（%2）。"_s.arg(
@@ -183,6 +178,17 @@ bool AtomicFile::isTemporaryName(const QString &fileName)
         u"^\\..+%1[A-Za-z0-9]{%2}$"_s.arg(QRegularExpression::escape(temporaryMarker))
             .arg(randomLength));
     return pattern.match(fileName).hasMatch();
+}
+
+int AtomicFile::syncFolder(const QString &folder)
+{
+    const int descriptor =
+        ::open(systemPath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0; // a folder that may be written but not read cannot be synced
+    const int code = ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(descriptor);
+    return code;
 }
 
 bool AtomicFile::fail(int code)

@@ -28,6 +28,9 @@ public:
 
     // Whether a file of this name is the temporary file of a save.
     static bool isTemporaryName(const QString &fileName);
+    // Puts the folder's entries on disk, so that a rename in it survives a power cut.
+    // Returns 0, or the system error code.
+    static int syncFolder(const QString &folder);
 
 private:
     // Keeps the reason for the system error code, removes the temporary file, returns false.

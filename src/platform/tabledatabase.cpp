@@ -1,5 +1,6 @@
 #include "tabledatabase.h"
 
+#include "atomicfile.h"
 #include "recordcache.h"
 #include "sqliteconnection.h"
 #include "sqlitestatement.h"
@@ -19,8 +20,6 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -149,17 +148,7 @@ bool renameOver(const QString &source, const QString &target)
                             QFileInfo(target).filesystemFilePath(), error);
     if (error)
         return false;
-#ifdef Q_OS_UNIX
-    const QByteArray folderName = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
-        return false;
-    const bool synced = ::fsync(folder) == 0;
-    ::close(folder);
-    return synced;
-#else
-    return true;
-#endif
+    return AtomicFile::syncFolder(QFileInfo(target).absolutePath()) == 0;
 }
 
 } // namespace

@@ -274,7 +274,8 @@ const Change iniChange{
     },
     [](const QString &folder) {
         return std::function<bool(int)>([folder](int n) {
-            return IniFile::write(QDir(folder).filePath(iniName), iniSection, iniKey, iniValue(n));
+            return bool(
+                IniFile::write(QDir(folder).filePath(iniName), iniSection, iniKey, iniValue(n)));
         });
     },
     [](const QString &folder, int done) {
