@@ -299,6 +299,16 @@ qint64 ReportListModel::itemValue(int row) const
     return row >= 0 && row < rowCount() ? m_itemValues[row] : 0;
 }
 
+qsizetype ReportListModel::sharedTextNumber(int row, int column) const
+{
+    if (!validCell(row, column))
+        return -1;
+    const ReportCell::Kind kind = m_cells[column].kinds[row];
+    if (kind != ReportCell::Kind::Text && kind != ReportCell::Kind::Day)
+        return -1;
+    return static_cast<qsizetype>(m_cells[column].payloads[row]);
+}
+
 int ReportListModel::findRow(const QString &title, Qt::CaseSensitivity sensitivity) const
 {
     for (int row = 0; row < rowCount(); ++row) {

@@ -117,6 +117,11 @@ public:
     bool setCell(int row, int column, const ReportCell &cell);
     bool setText(int row, int column, const QString &text) { return setCell(row, column, text); }
     qint64 itemValue(int row) const;
+    // Cells that hold the same text (text and day cells) share a number below
+    // sharedTextCount(); −1 for any other cell. Lets a pass over a column handle each distinct
+    // text once.
+    qsizetype sharedTextNumber(int row, int column) const;
+    qsizetype sharedTextCount() const { return m_texts.size(); }
     // The first row whose title equals `title`, or −1.
     int findRow(const QString &title, Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) const;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -104,44 +105,64 @@ struct TextKeys
 };
 
 // Appends the bytes text keys compare by: the text in GB18030 (the same bytes as GBK for
-// every GBK character), ASCII letters upper-cased first unless case counts.
-void appendKeyBytes(const QString &text, bool caseSensitive, std::string &pool)
+// every GBK character), ASCII letters upper-cased first unless case counts. GB18030 keeps
+// ASCII as it is and encodes every other character on its own, so each distinct character
+// is encoded once per sort.
+class KeyEncoder
 {
-    const auto upper = [caseSensitive](char16_t unit) -> char16_t {
-        return !caseSensitive && unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
-    };
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) { // GB18030 keeps ASCII as it is
-        for (const QChar c : text)
-            pool.push_back(static_cast<char>(upper(c.unicode())));
-        return;
+public:
+    explicit KeyEncoder(bool caseSensitive) : m_caseSensitive(caseSensitive) {}
+
+    void append(QStringView text, std::string &pool)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit < 0x80) {
+                const bool lower = unit >= u'a' && unit <= u'z';
+                pool.push_back(static_cast<char>(!m_caseSensitive && lower ? unit - 0x20 : unit));
+                continue;
+            }
+            const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+                              QChar::isLowSurrogate(text[i + 1].unicode());
+            const QStringView character = text.sliced(i, pair ? 2 : 1);
+            const char32_t code = pair ? QChar::surrogateToUcs4(unit, text[i + 1].unicode()) : unit;
+            auto found = m_encoded.constFind(code);
+            if (found == m_encoded.cend())
+                found = m_encoded.insert(code, Gb18030::encode(character));
+            pool.append(found->constData(), static_cast<std::size_t>(found->size()));
+            if (pair)
+                ++i;
+        }
     }
-    QString converted = text;
-    for (QChar &c : converted)
-        c = QChar(upper(c.unicode()));
-    const QByteArray bytes = Gb18030::encode(converted);
-    pool.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+
+private:
+    bool m_caseSensitive;
+    QHash<char32_t, QByteArray> m_encoded;
+};
 
 TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, EventPacer &pacer)
 {
     const int rows = list->rowCount();
     TextKeys result;
     result.keys.reserve(rows);
-    // Lists repeat their texts (days, kinds, items): each distinct text is encoded once, and
-    // its keys share its bytes.
-    QHash<QString, std::pair<std::size_t, quint32>> encoded;
+    KeyEncoder encoder(caseSensitive);
+    // Lists repeat their texts (days, kinds, items): the bytes of a text the list shares
+    // between cells are made once and shared by their keys.
+    constexpr std::size_t notYet = std::numeric_limits<std::size_t>::max();
+    std::vector<std::pair<std::size_t, quint32>> shared(
+        static_cast<std::size_t>(list->sharedTextCount()), {notYet, 0});
     for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
-        const QString text = list->text(row, column);
-        auto found = encoded.constFind(text);
-        if (found == encoded.cend()) {
-            const std::size_t offset = result.pool.size();
-            appendKeyBytes(text, caseSensitive, result.pool);
-            found =
-                encoded.insert(text, {offset, static_cast<quint32>(result.pool.size() - offset)});
+        const qsizetype number = list->sharedTextNumber(row, column);
+        std::pair<std::size_t, quint32> bytes{result.pool.size(), 0};
+        if (number >= 0 && shared[number].first != notYet) {
+            bytes = shared[number];
+        } else {
+            encoder.append(list->text(row, column), result.pool);
+            bytes.second = static_cast<quint32>(result.pool.size() - bytes.first);
+            if (number >= 0)
+                shared[number] = bytes;
         }
-        result.keys.push_back({0, found->first, found->second, row});
+        result.keys.push_back({0, bytes.first, bytes.second, row});
         pacer.step();
     }
     for (TextKey &key : result.keys) {

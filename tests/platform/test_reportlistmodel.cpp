@@ -59,6 +59,7 @@ private slots:
     void typedCells_data();
     void typedCells();
     void amountTextIsTheWrittenNumber();
+    void sameTextsShareANumber();
     void insertShiftsLaterRows_data();
     void insertShiftsLaterRows();
     void removeShiftsLaterRows();
@@ -181,6 +182,22 @@ void TestReportListModel::amountTextIsTheWrittenNumber()
             QFAIL(qPrintable(
                 u"%1: %2, not %3"_s.arg(value, 0, 'g', 17).arg(f.model.text(0, 1), expected)));
     }
+}
+
+void TestReportListModel::sameTextsShareANumber()
+{
+    Fixture f;
+    f.model.appendRows({{{ReportCell::day(u"2012-03-09 星期五"_s), u"早饭"_s}, 1},
+                        {{u"早饭"_s, u"2012-03-09 星期五"_s, ReportCell::amount(1)}, 2}});
+    QCOMPARE(f.model.sharedTextCount(), 2);
+    QCOMPARE(f.model.sharedTextNumber(0, 1), f.model.sharedTextNumber(1, 0));
+    QCOMPARE(f.model.sharedTextNumber(0, 0), f.model.sharedTextNumber(1, 1));
+    QVERIFY(f.model.sharedTextNumber(0, 0) != f.model.sharedTextNumber(0, 1));
+    QCOMPARE(f.model.sharedTextNumber(1, 2), -1); // an amount
+    QCOMPARE(f.model.sharedTextNumber(0, 2), -1); // empty
+    QCOMPARE(f.model.sharedTextNumber(2, 0), -1); // outside
+    f.model.clear();
+    QCOMPARE(f.model.sharedTextCount(), 0);
 }
 
 void TestReportListModel::insertShiftsLaterRows_data()

@@ -330,18 +330,21 @@ void TestReportSort::dateOrder()
 void TestReportSort::sortsQueryRowsByWhatTheyHold_data()
 {
     QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("asText"); // otherwise as a header click sorts
     QTest::addColumn<Order>("expected");
     // 0.004 and 0.001 both show 0.00 and count as equal, like their texts; 2.675 shows 2.68,
     // above 2.679 (2.68 as well, the later row first) and below 10.
-    QTest::newRow("金额") << 3 << Order{3, 0, 4, 1, 2};
-    QTest::newRow("记录号") << 5 << Order{1, 4, 0, 2, 3};
-    QTest::newRow("日期, as text") << 0 << Order{4, 3, 1, 0, 2};
-    QTest::newRow("项目, GB18030 order") << 2 << Order{2, 4, 1, 0, 3};
+    QTest::newRow("金额") << 3 << false << Order{3, 0, 4, 1, 2};
+    QTest::newRow("金额 as text: 10.00 before 2.68") << 3 << true << Order{3, 0, 2, 4, 1};
+    QTest::newRow("记录号") << 5 << false << Order{1, 4, 0, 2, 3};
+    QTest::newRow("日期, as text") << 0 << false << Order{4, 3, 1, 0, 2};
+    QTest::newRow("项目, GB18030 order") << 2 << false << Order{2, 4, 1, 0, 3};
 }
 
 void TestReportSort::sortsQueryRowsByWhatTheyHold()
 {
     QFETCH(int, column);
+    QFETCH(bool, asText);
     QFETCH(Order, expected);
 
     // Query result rows as the query fills them: day, kind, item, amount, remark, record
@@ -381,8 +384,8 @@ void TestReportSort::sortsQueryRowsByWhatTheyHold()
     }
 
     const QString title = model.columnTitle(column);
-    QCOMPARE(sortReportList(&model, column, {.keyKind = sortKindForColumnTitle(title)}),
-             u"排序完成"_s);
+    const ReportSortKind kind = asText ? ReportSortKind::Text : sortKindForColumnTitle(title);
+    QCOMPARE(sortReportList(&model, column, {.keyKind = kind}), u"排序完成"_s);
     for (int row = 0; row < model.rowCount(); ++row) {
         const int source = expected.at(row);
         for (int c = 0; c < model.columnCount(); ++c)
@@ -397,9 +400,11 @@ void TestReportSort::matchesLiteralSelectionSort_data()
     QTest::addColumn<ReportSortKind>("kind");
     QTest::addColumn<QStringList>("pool");
     QTest::newRow("text") << ReportSortKind::Text
-                          << QStringList{u"a"_s,   u"A"_s,    u"b"_s,  u"B"_s,  u"ab"_s,  u"AB"_s,
-                                         u"abc"_s, QString(), u"中"_s, u"啊"_s, u"中a"_s, u"中A"_s,
-                                         u"_"_s,   u"z1"_s,   u"10"_s, u"2"_s};
+                          << QStringList{u"a"_s, u"A"_s, u"b"_s, u"B"_s, u"ab"_s, u"AB"_s, u"abc"_s,
+                                         QString(), u"中"_s, u"啊"_s, u"中a"_s, u"中A"_s, u"_"_s,
+                                         u"z1"_s, u"10"_s, u"2"_s,
+                                         // beyond the BMP: four GB18030 bytes
+                                         u"𠀀"_s, u"中𠀀"_s, u"𠀀a"_s};
     const QStringList numbers{u"1"_s,         u"1.00"_s,       u"01"_s,         u"2"_s,
                               u"-1"_s,        u"-1.0000001"_s, u"0"_s,          u"0.00000005"_s,
                               u"0.0000001"_s, u"0.00000015"_s, u"0.0000002"_s,  u"x"_s,
