@@ -187,6 +187,19 @@ double roundedNumber(double value, int decimals)
     if (!std::isfinite(value))
         return value;
     decimals = std::max(decimals, 0);
+    // Quick way for a value that already lies on the decimals written, as amounts do: when
+    // value × 10^decimals is within 2e-16 of its size from a whole number n of at most 15
+    // digits, the value lies within less than half a unit of its 15th significant digit from
+    // n / 10^decimals, so that is the text written, and the quotient of the two exact doubles
+    // is the number the text reads as.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < std::ssize(powersOfTen)) {
+        const double scaled = value * powersOfTen[decimals];
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(whole) < 1e15 && std::fabs(scaled - whole) <= 2e-16 * std::fabs(scaled))
+            return whole == 0 ? 0 : whole / powersOfTen[decimals];
+    }
     // The written text can be longer than textToNumber reads; its at most 15 significant
     // digits with an exponent are the same number.
     QString digits = roundedDigits(std::fabs(value), decimals);

@@ -66,7 +66,7 @@ struct ReportRow
 // A multi-column list addressed by 0-based row and column, for report views of any length.
 // Cells keep typed values, column by column: numbers as numbers, texts shared between all the
 // cells that hold them. The shown text is made when it is asked for, so a ledger's worth of
-// rows costs a few tens of bytes each.
+// rows costs well under a hundred bytes each.
 class ReportListModel final : public QAbstractTableModel
 {
     Q_OBJECT

@@ -207,10 +207,21 @@ private slots:
     void roundedNumberReadsTheWrittenText()
     {
         QRandomGenerator random(20120309);
-        for (int i = 0; i < 20000; ++i) {
-            const double scale = std::pow(10.0, random.bounded(-4, 17));
-            const double value = (random.generateDouble() - 0.3) * scale;
+        for (int i = 0; i < 60000; ++i) {
             const int decimals = random.bounded(0, 5);
+            double value = 0;
+            if (i % 3 == 0) { // anything
+                const double scale = std::pow(10.0, random.bounded(-4, 17));
+                value = (random.generateDouble() - 0.3) * scale;
+            } else { // on the decimals written, as amounts are, or next to a half of them
+                const double digits = std::pow(10.0, random.bounded(1, 17));
+                value = std::floor((random.generateDouble() - 0.3) * digits);
+                if (i % 3 == 2)
+                    value += 0.5;
+                value /= std::pow(10.0, decimals);
+                for (int step = random.bounded(-2, 3); step != 0; step += step < 0 ? 1 : -1)
+                    value = std::nextafter(value, step < 0 ? -HUGE_VAL : HUGE_VAL);
+            }
             const QString text = Conversions::numberToText(value, decimals);
             if (Conversions::roundedNumber(value, decimals) != Conversions::textToNumber(text))
                 QFAIL(qPrintable(u"%1 (%2 decimals) written as %3"_s.arg(value, 0, 'g', 17)
