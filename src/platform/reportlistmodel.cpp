@@ -362,15 +362,17 @@ bool ReportListModel::validCell(int row, int column) const
     return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
 }
 
-quint32 ReportListModel::textId(const QString &text)
+quint32 ReportListModel::textId(ColumnCells &cells, const QString &text)
 {
-    const auto found = m_textIds.constFind(text);
-    if (found != m_textIds.cend())
-        return found.value();
-    const auto id = static_cast<quint32>(m_texts.size());
-    m_texts.append(text);
-    m_textIds.insert(text, id);
-    return id;
+    if (cells.lastText >= 0 && m_texts.at(cells.lastText) == text)
+        return static_cast<quint32>(cells.lastText);
+    auto found = m_textIds.constFind(text);
+    if (found == m_textIds.cend()) {
+        found = m_textIds.insert(text, static_cast<quint32>(m_texts.size()));
+        m_texts.append(text);
+    }
+    cells.lastText = found.value();
+    return found.value();
 }
 
 void ReportListModel::store(int row, int column, const ReportCell &cell)
@@ -382,7 +384,7 @@ void ReportListModel::store(int row, int column, const ReportCell &cell)
         break;
     case ReportCell::Kind::Text:
     case ReportCell::Kind::Day:
-        payload = textId(cell.text());
+        payload = textId(cells, cell.text());
         break;
     case ReportCell::Kind::Amount:
         payload = std::bit_cast<quint64>(cell.number());

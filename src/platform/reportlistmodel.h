@@ -141,10 +141,12 @@ private:
     {
         std::vector<ReportCell::Kind> kinds;
         std::vector<quint64> payloads;
+        // The text stored last: lists in day order repeat it row after row.
+        qsizetype lastText = -1;
     };
 
     bool validCell(int row, int column) const;
-    quint32 textId(const QString &text);
+    quint32 textId(ColumnCells &cells, const QString &text);
     void store(int row, int column, const ReportCell &cell);
     // Inserts `count` empty rows before `row`.
     void openRows(int row, int count);
