@@ -366,13 +366,11 @@ quint32 ReportListModel::textId(ColumnCells &cells, const QString &text)
 {
     if (cells.lastText >= 0 && m_texts.at(cells.lastText) == text)
         return static_cast<quint32>(cells.lastText);
-    auto found = m_textIds.constFind(text);
-    if (found == m_textIds.cend()) {
-        found = m_textIds.insert(text, static_cast<quint32>(m_texts.size()));
+    const auto [found, added] = m_textIds.try_emplace(text, static_cast<quint32>(m_texts.size()));
+    if (added)
         m_texts.append(text);
-    }
-    cells.lastText = found.value();
-    return found.value();
+    cells.lastText = found->second;
+    return found->second;
 }
 
 void ReportListModel::store(int row, int column, const ReportCell &cell)

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QTableView;
@@ -154,9 +155,21 @@ private:
     QList<ReportColumn> m_columns;
     std::vector<ColumnCells> m_cells;
     std::vector<qint64> m_itemValues;
+    // Hashes a text's UTF-16 units by the standard library's quick hash; Qt's own hash of
+    // texts is several times slower, and filling a list looks a text up for every cell.
+    struct TextHash
+    {
+        std::size_t operator()(const QString &text) const
+        {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
+                                    static_cast<std::size_t>(text.size())));
+        }
+    };
+
     // Every distinct text the cells hold, once; a text stays until the list is cleared.
     QList<QString> m_texts;
-    QHash<QString, quint32> m_textIds;
+    std::unordered_map<QString, quint32, TextHash> m_textIds;
     quint64 m_revision = 0;
 };
 
