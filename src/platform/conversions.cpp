@@ -119,7 +119,7 @@ QString valueToText(double value)
 namespace {
 
 // The digits numberToText writes for |value|: |value| × 10^decimals, rounded, as a whole
-// number; empty when that rounds to 0.
+// number. Zero may come as zeros or as no digits at all.
 QString roundedDigits(double magnitude, int decimals)
 {
     // Round to 15 significant digits first: that is all a double holds reliably, and it turns
