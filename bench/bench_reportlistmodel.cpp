@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,6 +75,7 @@ void holdRecordsEngine(benchmark::State &state)
                          {u"金额"_s, 120},
                          {u"备注"_s, 110},
                          {u"记录号"_s, 0}});
+        malloc_trim(0); // memory freed before would otherwise be reused unseen
         const double before = residentBytes();
         readRows(database, [&list](const std::vector<ReportRow> &rows) { list.appendRows(rows); });
         growth = residentBytes() - before;
