@@ -1,11 +1,10 @@
-// Sorting a query result list (five columns) by a text column and by the amount column,
-// against the floor: std::stable_sort of row indices over keys extracted beforehand, with
-// the same comparison.
+// Sorting a query result list (five columns, filled as the query fills it) by a text column
+// and by the amount column, against the floor: std::stable_sort of row indices over keys
+// extracted beforehand, with the same comparison.
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +14,9 @@
 #include <numeric>
 #include <vector>
 
-#include "conversions.h"
-#include "export/reportsort.h"
+#include "gb18030.h"
 #include "reportlistmodel.h"
+#include "reportsort.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +31,7 @@ enum Column
     RemarkColumn
 };
 
-// Rows as the query fills them: day text, kind, item, amount text, remark.
+// Rows as the query fills them: day, kind, item, amount, remark.
 const std::vector<ReportRow> &resultRows(int count)
 {
     static std::map<int, std::vector<ReportRow>> cache;
@@ -53,46 +52,50 @@ const std::vector<ReportRow> &resultRows(int count)
         const QString dayText =
             day.toString(u"yyyy-MM-dd"_s) + u' ' + weekdays.at(day.dayOfWeek() % 7);
         const int item = random.bounded(int(items.size()));
-        rows.push_back({{dayText, item == 9 ? u"收入"_s : u"支出"_s, items.at(item),
-                         Conversions::numberToText(random.bounded(100000) / 100.0, 2),
+        rows.push_back({{ReportCell::day(dayText), item == 9 ? u"收入"_s : u"支出"_s,
+                         items.at(item), ReportCell::amount(random.bounded(100000) / 100.0),
                          random.bounded(4) == 0 ? u"朋友聚会"_s : u"无"_s},
                         i + 1});
     }
     return cache.emplace(count, std::move(rows)).first->second;
 }
 
-void sortList(benchmark::State &state, int column, int kind)
+void fill(ReportListModel &model, int count)
 {
-    const std::vector<ReportRow> &rows = resultRows(int(state.range(0)));
-    ReportListModel model;
     model.setColumns(
         {{u"日期"_s, 130}, {u"类别"_s, 80}, {u"项目"_s, 80}, {u"金额"_s, 120}, {u"备注"_s, 110}});
+    model.appendRows(resultRows(count));
+}
+
+void sortList(benchmark::State &state, int column, ReportSortKind kind)
+{
+    ReportListModel model;
     for (auto _ : state) {
         state.PauseTiming();
         model.clear();
-        model.appendRows(rows);
+        fill(model, int(state.range(0)));
         state.ResumeTiming();
         benchmark::DoNotOptimize(sortReportList(&model, column, {.keyKind = kind}));
     }
 }
 
-void BM_SortByTextColumn(benchmark::State &state, int column)
+void textEngine(benchmark::State &state, int column)
 {
-    sortList(state, column, SortAsText);
+    sortList(state, column, ReportSortKind::Text);
 }
 
-void BM_SortByAmountColumn(benchmark::State &state)
+void amountEngine(benchmark::State &state)
 {
-    sortList(state, AmountColumn, SortAsNumber);
+    sortList(state, AmountColumn, ReportSortKind::Number);
 }
 
-void BM_FloorStableSortText(benchmark::State &state, int column)
+void textFloor(benchmark::State &state, int column)
 {
-    const std::vector<ReportRow> &rows = resultRows(int(state.range(0)));
-    QStringEncoder encoder("GB18030");
+    ReportListModel model;
+    fill(model, int(state.range(0)));
     std::vector<QByteArray> keys;
-    for (const ReportRow &row : rows)
-        keys.push_back(encoder.encode(row.cells.at(column).toUpper()));
+    for (int row = 0; row < model.rowCount(); ++row)
+        keys.push_back(Gb18030::encode(model.text(row, column).toUpper()));
     std::vector<int> order(keys.size());
     for (auto _ : state) {
         std::iota(order.begin(), order.end(), 0);
@@ -107,12 +110,13 @@ void BM_FloorStableSortText(benchmark::State &state, int column)
     }
 }
 
-void BM_FloorStableSortAmount(benchmark::State &state)
+void amountFloor(benchmark::State &state)
 {
-    const std::vector<ReportRow> &rows = resultRows(int(state.range(0)));
+    ReportListModel model;
+    fill(model, int(state.range(0)));
     std::vector<double> keys;
-    for (const ReportRow &row : rows)
-        keys.push_back(Conversions::textToNumber(row.cells.at(AmountColumn)));
+    for (int row = 0; row < model.rowCount(); ++row)
+        keys.push_back(model.cell(row, AmountColumn).number());
     std::vector<int> order(keys.size());
     for (auto _ : state) {
         std::iota(order.begin(), order.end(), 0);
@@ -122,27 +126,20 @@ void BM_FloorStableSortAmount(benchmark::State &state)
     }
 }
 
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 // 项目: a dozen Chinese item names; 日期: day texts, thousands of them, all alike in front.
-BENCHMARK_CAPTURE(BM_SortByTextColumn, item, ItemColumn)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FloorStableSortText, item, ItemColumn)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SortByTextColumn, date, DateColumn)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FloorStableSortText, date, DateColumn)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByAmountColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorStableSortAmount)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(textEngine, sortItem, ItemColumn)->Name("sortItemEngine")->Apply(sizes);
+BENCHMARK_CAPTURE(textFloor, sortItem, ItemColumn)->Name("sortItemFloor")->Apply(sizes);
+BENCHMARK_CAPTURE(textEngine, sortDate, DateColumn)->Name("sortDateEngine")->Apply(sizes);
+BENCHMARK_CAPTURE(textFloor, sortDate, DateColumn)->Name("sortDateFloor")->Apply(sizes);
+BENCHMARK(amountEngine)->Name("sortAmountEngine")->Apply(sizes);
+BENCHMARK(amountFloor)->Name("sortAmountFloor")->Apply(sizes);
 
 int main(int argc, char **argv)
 {

@@ -12,9 +12,9 @@
 
 #include "appcontext.h"
 #include "dialogs.h"
-#include "export/reportsort.h"
 #include "itemlists.h"
 #include "reportlistmodel.h"
+#include "reportsort.h"
 #include "uisetup.h"
 
 namespace {
@@ -76,7 +76,7 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *pare
 
     m_list->setColumns({{expense ? QStringLiteral("支出项目") : QStringLiteral("收入项目"), 350}});
     m_ui->超级列表框1->setModel(m_list);
-    applyColumnWidths(m_ui->超级列表框1, *m_list);
+    setUpReportView(m_ui->超级列表框1, *m_list);
 
     // Enter in the list must not save the list behind the user's back.
     for (QPushButton *button : {m_ui->按钮1, m_ui->按钮2})
@@ -166,9 +166,7 @@ void ItemEditorWindow::moveToTop()
     const int row = movableRow(true);
     if (row < 0)
         return;
-    const QString text = m_list->text(row, 0);
-    m_list->removeRow(row);
-    m_list->insertRow(0, text);
+    m_list->moveRow({}, row, {}, 0);
     selectRow(0);
 }
 
@@ -177,9 +175,7 @@ void ItemEditorWindow::moveUp()
     const int row = movableRow(true);
     if (row < 0)
         return;
-    const QString above = m_list->text(row - 1, 0);
-    m_list->setText(row - 1, 0, m_list->text(row, 0));
-    m_list->setText(row, 0, above);
+    m_list->moveRow({}, row, {}, row - 1);
     selectRow(row - 1);
 }
 
@@ -188,9 +184,7 @@ void ItemEditorWindow::moveDown()
     const int row = movableRow(false);
     if (row < 0)
         return;
-    const QString below = m_list->text(row + 1, 0);
-    m_list->setText(row + 1, 0, m_list->text(row, 0));
-    m_list->setText(row, 0, below);
+    m_list->moveRow({}, row, {}, row + 2); // before the row after the next
     selectRow(row + 1);
 }
 
@@ -199,9 +193,8 @@ void ItemEditorWindow::moveToBottom()
     const int row = movableRow(false);
     if (row < 0)
         return;
-    const QString text = m_list->text(row, 0);
-    m_list->removeRow(row);
-    selectRow(m_list->appendRow(text));
+    m_list->moveRow({}, row, {}, m_list->rowCount());
+    selectRow(m_list->rowCount() - 1);
 }
 
 void ItemEditorWindow::sortItems()

@@ -5,12 +5,35 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include "conversions.h"
+
+namespace {
+
+// A decimal number no longer than the conversion reads: a longer one would be stored as 0.
+// Too long is refused outright, so a pasted amount is never cut into another number.
+class AmountValidator final : public QRegularExpressionValidator
+{
+public:
+    explicit AmountValidator(QObject *parent)
+        : QRegularExpressionValidator(
+              QRegularExpression(QStringLiteral("-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)")), parent)
+    {}
+
+    State validate(QString &input, int &position) const override
+    {
+        if (input.size() > Conversions::longestNumberText)
+            return Invalid;
+        return QRegularExpressionValidator::validate(input, position);
+    }
+};
+
+} // namespace
+
 namespace RecordInputs {
 
 void setUpAmountBox(QLineEdit *box)
 {
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)")), box));
+    box->setValidator(new AmountValidator(box));
 }
 
 bool hasAmount(const QLineEdit *box)

@@ -45,46 +45,6 @@ int second(const QDateTime &value)
     return value.time().second();
 }
 
-QDateTime addYears(const QDateTime &value, int years)
-{
-    return value.addYears(years);
-}
-
-QDateTime addMonths(const QDateTime &value, int months)
-{
-    return value.addMonths(months);
-}
-
-QDateTime addDays(const QDateTime &value, int days)
-{
-    return value.addDays(days);
-}
-
-int daysBetween(const QDateTime &from, const QDateTime &to)
-{
-    if (!from.isValid() || !to.isValid())
-        return 0;
-    return static_cast<int>(from.date().daysTo(to.date()));
-}
-
-// Months and years count the calendar boundaries crossed, whatever the day: 31 January to
-// 1 February is one month, 31 December to 1 January one year.
-int monthsBetween(const QDateTime &from, const QDateTime &to)
-{
-    if (!from.isValid() || !to.isValid())
-        return 0;
-    const QDate a = from.date();
-    const QDate b = to.date();
-    return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
-}
-
-int yearsBetween(const QDateTime &from, const QDateTime &to)
-{
-    if (!from.isValid() || !to.isValid())
-        return 0;
-    return to.date().year() - from.date().year();
-}
-
 QDateTime dateFromText(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
@@ -104,9 +64,9 @@ double textToNumber(const QString &text)
     // scan: this runs once per amount in long lists.
     const QString trimmed = text.trimmed();
     const qsizetype size = trimmed.size();
-    if (size == 0 || size > 64)
+    if (size == 0 || size > longestNumberText)
         return 0;
-    char bytes[64];
+    char bytes[longestNumberText];
     qsizetype i = 0;
     auto at = [&](qsizetype k) { return k < size ? trimmed[k].unicode() : char16_t(0); };
     auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
@@ -156,16 +116,16 @@ QString valueToText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString numberToText(double value, int decimals, bool thousandsSeparator)
-{
-    if (!std::isfinite(value))
-        return QString::number(value);
-    decimals = std::max(decimals, 0);
+namespace {
 
+// The digits numberToText writes for |value|: |value| × 10^decimals, rounded, as a whole
+// number. Zero may come as zeros or as no digits at all.
+QString roundedDigits(double magnitude, int decimals)
+{
     // Round to 15 significant digits first: that is all a double holds reliably, and it turns
     // 2.675 (stored as 2.67499999…) and sums like 1.1149999999999998 back into the decimals
     // the user typed. Then round half away from zero in decimal.
-    const QString scientific = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde±x
+    const QString scientific = QString::number(magnitude, 'e', 14); // d.dddddddddddddde±x
     const qsizetype exponentAt = scientific.indexOf(u'e');
     QString digits = scientific.first(exponentAt);
     digits.remove(1, 1); // the decimal point
@@ -174,24 +134,34 @@ QString numberToText(double value, int decimals, bool thousandsSeparator)
     // `digits` × 10^(pointAt - digits.size()) is the value; keep `pointAt + decimals` digits.
     const qsizetype pointAt = exponent + 1;
     const qsizetype keep = pointAt + decimals;
-    QString kept;
-    if (keep >= digits.size()) {
-        kept = digits + QString(keep - digits.size(), u'0');
-    } else if (keep >= 0) {
-        kept = digits.first(keep);
-        if (digits.at(keep) >= u'5') {
-            qsizetype i = kept.size() - 1;
-            while (i >= 0 && kept.at(i) == u'9') {
-                kept[i] = u'0';
-                --i;
-            }
-            if (i >= 0)
-                kept[i] = QChar(kept.at(i).unicode() + 1);
-            else
-                kept.prepend(u'1');
+    if (keep >= digits.size())
+        return digits + QString(keep - digits.size(), u'0');
+    if (keep < 0)
+        return {};
+    QString kept = digits.first(keep);
+    if (digits.at(keep) >= u'5') {
+        qsizetype i = kept.size() - 1;
+        while (i >= 0 && kept.at(i) == u'9') {
+            kept[i] = u'0';
+            --i;
         }
+        if (i >= 0)
+            kept[i] = QChar(kept.at(i).unicode() + 1);
+        else
+            kept.prepend(u'1');
     }
-    // `kept` is now the value × 10^decimals as a whole number.
+    return kept;
+}
+
+} // namespace
+
+QString numberToText(double value, int decimals, bool thousandsSeparator)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    decimals = std::max(decimals, 0);
+
+    QString kept = roundedDigits(std::fabs(value), decimals);
     if (kept.size() < decimals + 1)
         kept.prepend(QString(decimals + 1 - kept.size(), u'0'));
     QString whole = kept.first(kept.size() - decimals);
@@ -210,6 +180,38 @@ QString numberToText(double value, int decimals, bool thousandsSeparator)
     if (value < 0 && !isZero)
         result.prepend(u'-');
     return result;
+}
+
+double roundedNumber(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    decimals = std::max(decimals, 0);
+    // Quick way for a value that already lies on the decimals written, as amounts do: when
+    // value × 10^decimals is within 2e-16 of its size from a whole number n of at most 15
+    // digits, the value lies within less than half a unit of its 15th significant digit from
+    // n / 10^decimals, so that is the text written, and the quotient of the two exact doubles
+    // is the number the text reads as.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < std::ssize(powersOfTen)) {
+        const double scaled = value * powersOfTen[decimals];
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(whole) < 1e15 && std::fabs(scaled - whole) <= 2e-16 * std::fabs(scaled))
+            return whole == 0 ? 0 : whole / powersOfTen[decimals];
+    }
+    // The written text can be longer than textToNumber reads; its at most 15 significant
+    // digits with an exponent are the same number.
+    QString digits = roundedDigits(std::fabs(value), decimals);
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(digits.size() - 1 - zeros) == u'0')
+        ++zeros;
+    digits.chop(zeros);
+    if (digits.isEmpty())
+        return 0;
+    const double magnitude =
+        textToNumber(digits + u'e' + QString::number(qsizetype(zeros) - decimals));
+    return value < 0 ? -magnitude : magnitude;
 }
 
 } // namespace Conversions

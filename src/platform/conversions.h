@@ -14,23 +14,20 @@ int hour(const QDateTime &value);
 int minute(const QDateTime &value);
 int second(const QDateTime &value);
 
-// Month ends are clamped: 31 January plus one month is the last day of February.
-QDateTime addYears(const QDateTime &value, int years);
-QDateTime addMonths(const QDateTime &value, int months);
-QDateTime addDays(const QDateTime &value, int days);
-// Whole calendar days, months or years from `from` to `to`, ignoring the time of day.
-int daysBetween(const QDateTime &from, const QDateTime &to);
-int monthsBetween(const QDateTime &from, const QDateTime &to);
-int yearsBetween(const QDateTime &from, const QDateTime &to);
 // "YYYY-MM-DD" at the start of that day; an invalid QDateTime for other text.
 QDateTime dateFromText(const QString &text);
 
+// The longest text, blanks at the ends aside, that textToNumber reads.
+inline constexpr qsizetype longestNumberText = 64;
 // A decimal number (optional sign, digits, optional fraction, surrounding blanks allowed);
-// 0 for anything else.
+// 0 for anything else, also for a text longer than longestNumberText.
 double textToNumber(const QString &text);
 // Integers without decimals ("12"), other values in shortest general form ("12.5").
 QString valueToText(double value);
 // Fixed decimals, optionally with a thousands separator: (1234.5, 2, true) → "1,234.50".
 QString numberToText(double value, int decimals, bool thousandsSeparator = false);
+// The number that numberToText(value, decimals) writes, as textToNumber reads it back: what a
+// list that shows the text sorts and sums by. A value that is not finite stays as it is.
+double roundedNumber(double value, int decimals);
 
 } // namespace Conversions

@@ -1,7 +1,69 @@
 #include "reportlistmodel.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QTableView>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "conversions.h"
+
+ReportCell::ReportCell(const QString &text) : m_kind(text.isEmpty() ? Kind::Empty : Kind::Text)
+{
+    if (!text.isEmpty())
+        m_text = text;
+}
+
+ReportCell ReportCell::day(const QString &dayText)
+{
+    ReportCell cell(dayText);
+    if (cell.m_kind == Kind::Text)
+        cell.m_kind = Kind::Day;
+    return cell;
+}
+
+ReportCell ReportCell::amount(double value)
+{
+    if (!std::isfinite(value))
+        return ReportCell(Conversions::numberToText(value, 2));
+    ReportCell cell;
+    cell.m_kind = Kind::Amount;
+    cell.m_number = Conversions::roundedNumber(value, 2);
+    return cell;
+}
+
+ReportCell ReportCell::wholeNumber(qint64 value)
+{
+    ReportCell cell;
+    cell.m_kind = Kind::WholeNumber;
+    cell.m_wholeNumber = value;
+    return cell;
+}
+
+namespace {
+
+// The text of an amount that roundedNumber() gave, the same as numberToText(value, 2). Below
+// 2^50 cents, value × 100 lies within a quarter of the whole number of cents; larger amounts
+// take the general way.
+QString amountText(double value)
+{
+    constexpr double exactCents = 1125899906842624.0; // 2^50
+    const double cents = std::round(value * 100);
+    if (std::fabs(cents) >= exactCents)
+        return Conversions::numberToText(value, 2);
+    const qint64 whole = static_cast<qint64>(std::fabs(cents));
+    QString text = QString::number(whole / 100);
+    text += u'.';
+    text += QChar(static_cast<char16_t>(u'0' + whole % 100 / 10));
+    text += QChar(static_cast<char16_t>(u'0' + whole % 10));
+    if (cents < 0)
+        text.prepend(u'-');
+    return text;
+}
+
+} // namespace
 
 ReportListModel::ReportListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -9,6 +71,11 @@ void ReportListModel::setColumns(const QList<ReportColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_cells.resize(static_cast<std::size_t>(columns.size()));
+    for (ColumnCells &cells : m_cells) {
+        cells.kinds.resize(m_itemValues.size(), ReportCell::Kind::Empty);
+        cells.payloads.resize(m_itemValues.size(), 0);
+    }
     ++m_revision;
     endResetModel();
 }
@@ -25,7 +92,7 @@ int ReportListModel::columnWidth(int column) const
 
 int ReportListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_itemValues.size());
 }
 
 int ReportListModel::columnCount(const QModelIndex &parent) const
@@ -44,6 +111,22 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(m_columns.at(index.column()).alignment);
     case ItemValueRole:
         return index.column() == 0 ? QVariant(itemValue(index.row())) : QVariant();
+    case RawValueRole: {
+        const ReportCell value = cell(index.row(), index.column());
+        switch (value.kind()) {
+        case ReportCell::Kind::Empty:
+            return {};
+        case ReportCell::Kind::Text:
+            return value.text();
+        case ReportCell::Kind::Day:
+            return Conversions::dateFromText(value.text().left(10)).date();
+        case ReportCell::Kind::Amount:
+            return value.number();
+        case ReportCell::Kind::WholeNumber:
+            return value.wholeNumber();
+        }
+        return {};
+    }
     default:
         return {};
     }
@@ -65,9 +148,45 @@ bool ReportListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || row < 0 || count <= 0 || row > rowCount() - count)
         return false;
     beginRemoveRows({}, row, row + count - 1);
-    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    const auto erase = [row, count](auto &values) {
+        values.erase(values.begin() + row, values.begin() + row + count);
+    };
+    for (ColumnCells &cells : m_cells) {
+        erase(cells.kinds);
+        erase(cells.payloads);
+    }
+    erase(m_itemValues);
     ++m_revision;
     endRemoveRows();
+    return true;
+}
+
+bool ReportListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                               const QModelIndex &destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || sourceRow < 0 || count <= 0 ||
+        sourceRow > rowCount() - count || destinationChild < 0 || destinationChild > rowCount())
+        return false;
+    // Before or after the moved rows: anything else would leave them where they are.
+    if (destinationChild >= sourceRow && destinationChild <= sourceRow + count)
+        return false;
+    if (!beginMoveRows({}, sourceRow, sourceRow + count - 1, {}, destinationChild))
+        return false;
+    const auto move = [&](auto &values) {
+        const auto first = values.begin() + sourceRow;
+        const auto last = first + count;
+        if (destinationChild < sourceRow)
+            std::rotate(values.begin() + destinationChild, first, last);
+        else
+            std::rotate(first, last, values.begin() + destinationChild);
+    };
+    for (ColumnCells &cells : m_cells) {
+        move(cells.kinds);
+        move(cells.payloads);
+    }
+    move(m_itemValues);
+    ++m_revision;
+    endMoveRows();
     return true;
 }
 
@@ -81,20 +200,30 @@ int ReportListModel::insertRow(int index, const QString &title, qint64 itemValue
     if (index < 0 || index > rowCount())
         index = rowCount();
     beginInsertRows({}, index, index);
-    m_rows.insert(m_rows.begin() + index, ReportRow{QStringList{title}, itemValue});
+    openRows(index, 1);
+    m_itemValues[index] = itemValue;
+    if (!m_cells.empty())
+        store(index, 0, title);
     ++m_revision;
     endInsertRows();
     return index;
 }
 
-int ReportListModel::appendRows(std::vector<ReportRow> rows)
+int ReportListModel::appendRows(const std::vector<ReportRow> &rows)
 {
     const int first = rowCount();
     if (rows.empty())
         return first;
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
-                  std::make_move_iterator(rows.end()));
+    openRows(first, static_cast<int>(rows.size()));
+    int row = first;
+    for (const ReportRow &source : rows) {
+        m_itemValues[row] = source.itemValue;
+        const int cells = std::min(static_cast<int>(source.cells.size()), columnCount());
+        for (int column = 0; column < cells; ++column)
+            store(row, column, source.cells.at(column));
+        ++row;
+    }
     ++m_revision;
     endInsertRows();
     return first;
@@ -103,48 +232,87 @@ int ReportListModel::appendRows(std::vector<ReportRow> rows)
 void ReportListModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    for (ColumnCells &cells : m_cells)
+        cells = {};
+    m_itemValues = {};
+    m_texts = {};
+    m_textIds = {};
     ++m_revision;
     endResetModel();
 }
 
 QString ReportListModel::text(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0)
+    const ReportCell value = cell(row, column);
+    switch (value.kind()) {
+    case ReportCell::Kind::Empty:
         return {};
-    const QStringList &cells = m_rows[row].cells;
-    return column < cells.size() ? cells.at(column) : QString();
+    case ReportCell::Kind::Text:
+    case ReportCell::Kind::Day:
+        return value.text();
+    case ReportCell::Kind::Amount:
+        return amountText(value.number());
+    case ReportCell::Kind::WholeNumber:
+        return QString::number(value.wholeNumber());
+    }
+    return {};
 }
 
-bool ReportListModel::setText(int row, int column, const QString &text)
+ReportCell ReportListModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    const ColumnCells &cells = m_cells[column];
+    const quint64 payload = cells.payloads[row];
+    switch (cells.kinds[row]) {
+    case ReportCell::Kind::Empty:
+        return {};
+    case ReportCell::Kind::Text:
+        return m_texts.at(static_cast<qsizetype>(payload));
+    case ReportCell::Kind::Day:
+        return ReportCell::day(m_texts.at(static_cast<qsizetype>(payload)));
+    case ReportCell::Kind::Amount: {
+        ReportCell amount;
+        amount.m_kind = ReportCell::Kind::Amount;
+        amount.m_number = std::bit_cast<double>(payload);
+        return amount;
+    }
+    case ReportCell::Kind::WholeNumber:
+        return ReportCell::wholeNumber(static_cast<qint64>(payload));
+    }
+    return {};
+}
+
+bool ReportListModel::setCell(int row, int column, const ReportCell &cell)
 {
     if (!validCell(row, column))
         return false;
-    QStringList &cells = m_rows[row].cells;
-    if (column >= cells.size()) {
-        if (text.isEmpty())
-            return true;
-        cells.resize(column + 1);
-    }
-    cells[column] = text;
+    store(row, column, cell);
     ++m_revision;
     const QModelIndex changed = index(row, column);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    emit dataChanged(changed, changed, {Qt::DisplayRole, RawValueRole});
     return true;
 }
 
 qint64 ReportListModel::itemValue(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_rows[row].itemValue : 0;
+    return row >= 0 && row < rowCount() ? m_itemValues[row] : 0;
+}
+
+qsizetype ReportListModel::sharedTextNumber(int row, int column) const
+{
+    if (!validCell(row, column))
+        return -1;
+    const ReportCell::Kind kind = m_cells[column].kinds[row];
+    if (kind != ReportCell::Kind::Text && kind != ReportCell::Kind::Day)
+        return -1;
+    return static_cast<qsizetype>(m_cells[column].payloads[row]);
 }
 
 int ReportListModel::findRow(const QString &title, Qt::CaseSensitivity sensitivity) const
 {
     for (int row = 0; row < rowCount(); ++row) {
-        const QStringList &cells = m_rows[row].cells;
-        const QString rowTitle = cells.isEmpty() ? QString() : cells.first();
-        if (rowTitle.compare(title, sensitivity) == 0)
+        if (text(row, 0).compare(title, sensitivity) == 0)
             return row;
     }
     return -1;
@@ -165,11 +333,18 @@ bool ReportListModel::reorderRows(const std::vector<int> &order)
     }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<ReportRow> reordered;
-    reordered.reserve(count);
-    for (const int former : order)
-        reordered.push_back(std::move(m_rows[former]));
-    m_rows = std::move(reordered);
+    const auto reorder = [&order](auto &values) {
+        std::remove_reference_t<decltype(values)> reordered;
+        reordered.reserve(values.size());
+        for (const int former : order)
+            reordered.push_back(values[former]);
+        values = std::move(reordered);
+    };
+    for (ColumnCells &cells : m_cells) {
+        reorder(cells.kinds);
+        reorder(cells.payloads);
+    }
+    reorder(m_itemValues);
     ++m_revision;
 
     const QModelIndexList before = persistentIndexList();
@@ -187,7 +362,49 @@ bool ReportListModel::validCell(int row, int column) const
     return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
 }
 
-void applyColumnWidths(QTableView *view, const ReportListModel &model)
+quint32 ReportListModel::textId(ColumnCells &cells, const QString &text)
+{
+    if (cells.lastText >= 0 && m_texts.at(cells.lastText) == text)
+        return static_cast<quint32>(cells.lastText);
+    const auto [found, added] = m_textIds.try_emplace(text, static_cast<quint32>(m_texts.size()));
+    if (added)
+        m_texts.append(text);
+    cells.lastText = found->second;
+    return found->second;
+}
+
+void ReportListModel::store(int row, int column, const ReportCell &cell)
+{
+    ColumnCells &cells = m_cells[column];
+    quint64 payload = 0;
+    switch (cell.kind()) {
+    case ReportCell::Kind::Empty:
+        break;
+    case ReportCell::Kind::Text:
+    case ReportCell::Kind::Day:
+        payload = textId(cells, cell.text());
+        break;
+    case ReportCell::Kind::Amount:
+        payload = std::bit_cast<quint64>(cell.number());
+        break;
+    case ReportCell::Kind::WholeNumber:
+        payload = static_cast<quint64>(cell.wholeNumber());
+        break;
+    }
+    cells.kinds[row] = cell.kind();
+    cells.payloads[row] = payload;
+}
+
+void ReportListModel::openRows(int row, int count)
+{
+    for (ColumnCells &cells : m_cells) {
+        cells.kinds.insert(cells.kinds.begin() + row, count, ReportCell::Kind::Empty);
+        cells.payloads.insert(cells.payloads.begin() + row, count, 0);
+    }
+    m_itemValues.insert(m_itemValues.begin() + row, count, 0);
+}
+
+void setUpReportView(QTableView *view, const ReportListModel &model)
 {
     for (int column = 0; column < model.columnCount(); ++column) {
         const int width = model.columnWidth(column);

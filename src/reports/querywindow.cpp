@@ -25,7 +25,7 @@ QueryWindow::QueryWindow(AppContext &context, QWidget *parent)
         {QStringLiteral("记录号"), 0},
     });
     m_ui->超级列表框1->setModel(m_results);
-    applyColumnWidths(m_ui->超级列表框1, *m_results);
+    setUpReportView(m_ui->超级列表框1, *m_results);
 
     const QDate today = m_context.clock.now().date();
     m_ui->日期框_查询_开始->setDate(today);

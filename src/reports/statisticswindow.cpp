@@ -22,7 +22,7 @@ StatisticsWindow::StatisticsWindow(AppContext &context, QWidget *parent)
         {QStringLiteral("结余"), 120, Qt::AlignCenter},
     });
     m_ui->超级列表框_统计->setModel(m_periods);
-    applyColumnWidths(m_ui->超级列表框_统计, *m_periods);
+    setUpReportView(m_ui->超级列表框_统计, *m_periods);
 
     // The count starts as typed text, with no entry of its list picked.
     m_ui->编辑框_数量->setCurrentIndex(-1);

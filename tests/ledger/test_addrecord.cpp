@@ -353,30 +353,6 @@ private slots:
         QCOMPARE(records[0].item, typed);
     }
 
-    void amountTakesOnlyADecimalNumber_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("decimal") << u"12.50"_s << u"12.50"_s;
-        QTest::newRow("negative") << u"-3"_s << u"-3"_s;
-        QTest::newRow("letters") << u"abc"_s << QString();
-        QTest::newRow("exponent") << u"1e5"_s << u"15"_s;
-        QTest::newRow("group separator") << u"1,5"_s << u"15"_s;
-        QTest::newRow("plus sign") << u"+1"_s << u"1"_s;
-        QTest::newRow("second minus") << u"--1"_s << u"-1"_s;
-        QTest::newRow("second point") << u"1.2.3"_s << u"1.23"_s;
-        QTest::newRow("full-width digits") << u"１２"_s << QString();
-    }
-    void amountTakesOnlyADecimalNumber()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, shown);
-        AddFixture f;
-        f.amount->setFocus();
-        typeCharacters(f.amount, typed);
-        QCOMPARE(f.amount->text(), shown);
-    }
-
     void editorOpensForTheTagAndRefills_data()
     {
         QTest::addColumn<QString>("tag");

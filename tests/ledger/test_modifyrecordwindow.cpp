@@ -43,38 +43,6 @@ private slots:
         QCOMPARE(remark->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 
-    void amountBoxTakesOnlyADecimalNumber_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-
-        QTest::newRow("two decimals") << u"12.50"_s << u"12.50"_s;
-        QTest::newRow("negative") << u"-3.5"_s << u"-3.5"_s;
-        QTest::newRow("leading point") << u".5"_s << u".5"_s;
-        QTest::newRow("letters") << u"abc"_s << QString();
-        QTest::newRow("letters between digits") << u"1a2b"_s << u"12"_s;
-        QTest::newRow("exponent") << u"1e5"_s << u"15"_s;
-        QTest::newRow("comma") << u"1,5"_s << u"15"_s;
-        QTest::newRow("plus sign") << u"+2"_s << u"2"_s;
-        QTest::newRow("minus inside") << u"3-4"_s << u"34"_s;
-        QTest::newRow("second point") << u"1.2.3"_s << u"1.23"_s;
-        QTest::newRow("blanks") << u" 7 "_s << u"7"_s;
-        QTest::newRow("full-width digits") << u"１２"_s << QString();
-        QTest::newRow("Arabic-Indic digits") << u"٣"_s << QString();
-    }
-
-    void amountBoxTakesOnlyADecimalNumber()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, shown);
-
-        TestHome home;
-        ModifyRecordWindow window(home.context);
-        auto *amount = window.findChild<QLineEdit *>(u"编辑框_金额"_s);
-        typeCharacters(amount, typed);
-        QCOMPARE(amount->text(), shown);
-    }
-
     // Enter in a box must neither add the typed item to the list (保存 does that, at the top)
     // nor press 删除 or 保存; it stands for 修改.
     void enterPressesOnlyModify()

@@ -1,7 +1,9 @@
 #include "conversions.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -47,77 +49,6 @@ private slots:
         QFETCH(QDateTime, value);
         QFETCH(int, expected);
         QCOMPARE(Conversions::weekday(value), expected);
-    }
-
-    void adding_data()
-    {
-        QTest::addColumn<QDateTime>("value");
-        QTest::addColumn<int>("years");
-        QTest::addColumn<int>("months");
-        QTest::addColumn<int>("days");
-        QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("31 Jan + 1 month, leap")
-            << at(2012, 1, 31, 8, 30) << 0 << 1 << 0 << at(2012, 2, 29, 8, 30);
-        QTest::newRow("31 Jan + 1 month") << at(2013, 1, 31) << 0 << 1 << 0 << at(2013, 2, 28);
-        QTest::newRow("31 Mar - 1 month") << at(2012, 3, 31) << 0 << -1 << 0 << at(2012, 2, 29);
-        QTest::newRow("over the year end") << at(2012, 12, 15) << 0 << 1 << 0 << at(2013, 1, 15);
-        QTest::newRow("31 May - 13 months") << at(2012, 5, 31) << 0 << -13 << 0 << at(2011, 4, 30);
-        QTest::newRow("29 Feb + 1 year") << at(2012, 2, 29) << 1 << 0 << 0 << at(2013, 2, 28);
-        QTest::newRow("29 Feb - 4 years") << at(2012, 2, 29) << -4 << 0 << 0 << at(2008, 2, 29);
-        QTest::newRow("into a leap day")
-            << at(2012, 2, 28, 23, 59) << 0 << 0 << 1 << at(2012, 2, 29, 23, 59);
-        QTest::newRow("past a leap day") << at(2012, 2, 28) << 0 << 0 << 2 << at(2012, 3, 1);
-        QTest::newRow("back over the year end")
-            << at(2013, 1, 1) << 0 << 0 << -1 << at(2012, 12, 31);
-        QTest::newRow("1900 is no leap year") << at(1900, 2, 28) << 0 << 0 << 1 << at(1900, 3, 1);
-    }
-    void adding()
-    {
-        QFETCH(QDateTime, value);
-        QFETCH(int, years);
-        QFETCH(int, months);
-        QFETCH(int, days);
-        QFETCH(QDateTime, expected);
-        QDateTime result = value;
-        if (years != 0)
-            result = Conversions::addYears(result, years);
-        if (months != 0)
-            result = Conversions::addMonths(result, months);
-        if (days != 0)
-            result = Conversions::addDays(result, days);
-        QCOMPARE(result, expected);
-    }
-
-    void intervals_data()
-    {
-        QTest::addColumn<QDateTime>("from");
-        QTest::addColumn<QDateTime>("to");
-        QTest::addColumn<int>("days");
-        QTest::addColumn<int>("months");
-        QTest::addColumn<int>("years");
-        QTest::newRow("same day, later hour")
-            << at(2012, 1, 1) << at(2012, 1, 1, 23, 59) << 0 << 0 << 0;
-        QTest::newRow("one minute, next day and month")
-            << at(2012, 1, 31, 23, 59) << at(2012, 2, 1) << 1 << 1 << 0;
-        QTest::newRow("one day, next year")
-            << at(2011, 12, 31, 12) << at(2012, 1, 1, 11) << 1 << 1 << 1;
-        QTest::newRow("backwards") << at(2012, 3, 9, 10) << at(2012, 3, 8, 23) << -1 << 0 << 0;
-        QTest::newRow("leap year") << at(2012, 1, 1) << at(2013, 1, 1) << 366 << 12 << 1;
-        QTest::newRow("common year") << at(2013, 1, 1) << at(2014, 1, 1) << 365 << 12 << 1;
-        QTest::newRow("month boundary, fewer days than a month")
-            << at(2012, 2, 15) << at(2012, 3, 14) << 28 << 1 << 0;
-        QTest::newRow("years back") << at(2012, 3, 9) << at(2009, 12, 31) << -799 << -27 << -3;
-    }
-    void intervals()
-    {
-        QFETCH(QDateTime, from);
-        QFETCH(QDateTime, to);
-        QFETCH(int, days);
-        QFETCH(int, months);
-        QFETCH(int, years);
-        QCOMPARE(Conversions::daysBetween(from, to), days);
-        QCOMPARE(Conversions::monthsBetween(from, to), months);
-        QCOMPARE(Conversions::yearsBetween(from, to), years);
     }
 
     void dateFromText_data()
@@ -247,6 +178,56 @@ private slots:
         QFETCH(bool, thousands);
         QFETCH(QString, expected);
         QCOMPARE(Conversions::numberToText(value, decimals, thousands), expected);
+    }
+
+    void roundedNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+        QTest::newRow("-1.005") << -1.005 << 2 << -1.01;
+        QTest::newRow("rounds to zero") << -0.004 << 2 << 0.0;
+        QTest::newRow("carry") << 999.995 << 2 << 1000.0;
+        QTest::newRow("no decimals") << -2.5 << 0 << -3.0;
+        // Written with more than 64 characters, which textToNumber would read as 0.
+        QTest::newRow("huge") << 1.234567890123456789e80 << 2 << 1.23456789012346e80;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 2
+                                  << std::numeric_limits<double>::infinity();
+    }
+    void roundedNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, expected);
+        QCOMPARE(Conversions::roundedNumber(value, decimals), expected);
+    }
+
+    // The list of a query shows amount texts and sorts by the rounded numbers: the two agree.
+    void roundedNumberReadsTheWrittenText()
+    {
+        QRandomGenerator random(20120309);
+        for (int i = 0; i < 60000; ++i) {
+            const int decimals = random.bounded(0, 5);
+            double value = 0;
+            if (i % 3 == 0) { // anything
+                const double scale = std::pow(10.0, random.bounded(-4, 17));
+                value = (random.generateDouble() - 0.3) * scale;
+            } else { // on the decimals written, as amounts are, or next to a half of them
+                const double digits = std::pow(10.0, random.bounded(1, 17));
+                value = std::floor((random.generateDouble() - 0.3) * digits);
+                if (i % 3 == 2)
+                    value += 0.5;
+                value /= std::pow(10.0, decimals);
+                for (int step = random.bounded(-2, 3); step != 0; step += step < 0 ? 1 : -1)
+                    value = std::nextafter(value, step < 0 ? -HUGE_VAL : HUGE_VAL);
+            }
+            const QString text = Conversions::numberToText(value, decimals);
+            if (Conversions::roundedNumber(value, decimals) != Conversions::textToNumber(text))
+                QFAIL(qPrintable(u"%1 (%2 decimals) written as %3"_s.arg(value, 0, 'g', 17)
+                                     .arg(decimals)
+                                     .arg(text)));
+        }
     }
 };
 

@@ -6,7 +6,13 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
+
+#include "conversions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +56,10 @@ class TestReportListModel : public QObject
 private slots:
     void columnsAndHeaders();
     void cellsReadAndWrite();
+    void typedCells_data();
+    void typedCells();
+    void amountTextIsTheWrittenNumber();
+    void sameTextsShareANumber();
     void insertShiftsLaterRows_data();
     void insertShiftsLaterRows();
     void removeShiftsLaterRows();
@@ -58,6 +68,8 @@ private slots:
     void bulkAppendIsOneInsertion();
     void reorderMovesWholeRowsAndSelection();
     void reorderRefusesNonPermutation();
+    void moveRowsCarriesWholeRows_data();
+    void moveRowsCarriesWholeRows();
     void viewShowsReportList();
 };
 
@@ -107,6 +119,85 @@ void TestReportListModel::cellsReadAndWrite()
     QCOMPARE(f.model.text(5, 0), QString());
     QCOMPARE(f.model.text(0, -1), QString());
     QCOMPARE(f.model.itemValue(9), 0);
+}
+
+void TestReportListModel::typedCells_data()
+{
+    QTest::addColumn<ReportCell>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("raw");
+    QTest::newRow("amount") << ReportCell::amount(12.5) << u"12.50"_s << QVariant(12.5);
+    QTest::newRow("negative amount")
+        << ReportCell::amount(-150.5) << u"-150.50"_s << QVariant(-150.5);
+    // The value is what the text shows, so that sorts and sums agree with the list.
+    QTest::newRow("rounded half up") << ReportCell::amount(2.675) << u"2.68"_s << QVariant(2.68);
+    QTest::newRow("rounds to zero") << ReportCell::amount(-0.004) << u"0.00"_s << QVariant(0.0);
+    QTest::newRow("large amount") << ReportCell::amount(123456789012.345) << u"123456789012.35"_s
+                                  << QVariant(123456789012.35);
+    QTest::newRow("huge amount") << ReportCell::amount(1e20) << u"100000000000000000000.00"_s
+                                 << QVariant(1e20);
+    QTest::newRow("amount that is no number")
+        << ReportCell::amount(std::numeric_limits<double>::infinity()) << u"inf"_s
+        << QVariant(u"inf"_s);
+    QTest::newRow("record number")
+        << ReportCell::wholeNumber(12) << u"12"_s << QVariant(qint64(12));
+    QTest::newRow("day") << ReportCell::day(u"2012-03-09 星期五"_s) << u"2012-03-09 星期五"_s
+                         << QVariant(QDate(2012, 3, 9));
+    QTest::newRow("day text naming no day")
+        << ReportCell::day(u"昨天"_s) << u"昨天"_s << QVariant(QDate());
+    QTest::newRow("text") << ReportCell(u"早饭"_s) << u"早饭"_s << QVariant(u"早饭"_s);
+    QTest::newRow("empty") << ReportCell(QString()) << QString() << QVariant();
+}
+
+void TestReportListModel::typedCells()
+{
+    QFETCH(ReportCell, cell);
+    QFETCH(QString, text);
+    QFETCH(QVariant, raw);
+
+    Fixture f;
+    f.model.appendRows({{{u"a"_s, cell}, 1}, {{u"b"_s}, 2}});
+    QCOMPARE(f.model.text(0, 1), text);
+    QCOMPARE(f.model.data(f.model.index(0, 1)).toString(), text);
+    QCOMPARE(f.model.data(f.model.index(0, 1), ReportListModel::RawValueRole), raw);
+    // The same value written into a cell later.
+    QVERIFY(f.model.setCell(1, 2, cell));
+    QCOMPARE(f.model.text(1, 2), text);
+    QCOMPARE(f.model.data(f.model.index(1, 2), ReportListModel::RawValueRole), raw);
+}
+
+// Amount texts are made on demand by their own quick way; they must be what the platform's
+// two-decimal formatting writes.
+void TestReportListModel::amountTextIsTheWrittenNumber()
+{
+    Fixture f;
+    f.model.appendRow(u"a"_s);
+    QRandomGenerator random(20120309);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, random.bounded(-3, 19));
+        const double value = (random.generateDouble() - 0.3) * scale;
+        f.model.setCell(0, 1, ReportCell::amount(value));
+        const QString expected = Conversions::numberToText(value, 2);
+        if (f.model.text(0, 1) != expected)
+            QFAIL(qPrintable(
+                u"%1: %2, not %3"_s.arg(value, 0, 'g', 17).arg(f.model.text(0, 1), expected)));
+    }
+}
+
+void TestReportListModel::sameTextsShareANumber()
+{
+    Fixture f;
+    f.model.appendRows({{{ReportCell::day(u"2012-03-09 星期五"_s), u"早饭"_s}, 1},
+                        {{u"早饭"_s, u"2012-03-09 星期五"_s, ReportCell::amount(1)}, 2}});
+    QCOMPARE(f.model.sharedTextCount(), 2);
+    QCOMPARE(f.model.sharedTextNumber(0, 1), f.model.sharedTextNumber(1, 0));
+    QCOMPARE(f.model.sharedTextNumber(0, 0), f.model.sharedTextNumber(1, 1));
+    QVERIFY(f.model.sharedTextNumber(0, 0) != f.model.sharedTextNumber(0, 1));
+    QCOMPARE(f.model.sharedTextNumber(1, 2), -1); // an amount
+    QCOMPARE(f.model.sharedTextNumber(0, 2), -1); // empty
+    QCOMPARE(f.model.sharedTextNumber(2, 0), -1); // outside
+    f.model.clear();
+    QCOMPARE(f.model.sharedTextCount(), 0);
 }
 
 void TestReportListModel::insertShiftsLaterRows_data()
@@ -251,6 +342,59 @@ void TestReportListModel::reorderRefusesNonPermutation()
     QCOMPARE(f.model.revision(), revision);
 }
 
+void TestReportListModel::moveRowsCarriesWholeRows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("expected"); // empty: refused
+    QTest::newRow("up one") << 2 << 1 << 1 << QStringList{u"0"_s, u"2"_s, u"1"_s, u"3"_s};
+    QTest::newRow("down one") << 1 << 1 << 3 << QStringList{u"0"_s, u"2"_s, u"1"_s, u"3"_s};
+    QTest::newRow("to the top") << 3 << 1 << 0 << QStringList{u"3"_s, u"0"_s, u"1"_s, u"2"_s};
+    QTest::newRow("to the bottom") << 0 << 1 << 4 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"0"_s};
+    QTest::newRow("two rows") << 0 << 2 << 4 << QStringList{u"2"_s, u"3"_s, u"0"_s, u"1"_s};
+    QTest::newRow("onto itself") << 1 << 1 << 1 << QStringList();
+    QTest::newRow("just past itself") << 1 << 1 << 2 << QStringList();
+    QTest::newRow("into the moved rows") << 0 << 3 << 2 << QStringList();
+    QTest::newRow("past the end") << 0 << 1 << 5 << QStringList();
+    QTest::newRow("rows outside") << 3 << 2 << 0 << QStringList();
+    QTest::newRow("no rows") << 1 << 0 << 3 << QStringList();
+}
+
+void TestReportListModel::moveRowsCarriesWholeRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, count);
+    QFETCH(int, to);
+    QFETCH(QStringList, expected);
+
+    Fixture f;
+    for (int i = 0; i < 4; ++i) {
+        f.model.appendRow(QString::number(i), 10 + i);
+        f.model.setCell(i, 1, ReportCell::amount(i + 0.5));
+        f.model.setCell(i, 2, ReportCell::wholeNumber(i));
+    }
+    QItemSelectionModel selection(&f.model);
+    selection.setCurrentIndex(f.model.index(from, 0), QItemSelectionModel::ClearAndSelect);
+    const quint64 revision = f.model.revision();
+
+    QCOMPARE(f.model.moveRows({}, from, count, {}, to), !expected.isEmpty());
+
+    if (expected.isEmpty()) {
+        QCOMPARE(f.titles(), (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s}));
+        QCOMPARE(f.model.revision(), revision);
+        return;
+    }
+    QCOMPARE(f.titles(), expected);
+    for (int row = 0; row < 4; ++row) {
+        const int source = expected.at(row).toInt();
+        QCOMPARE(f.model.itemValue(row), 10 + source);
+        QCOMPARE(f.model.cell(row, 1).number(), source + 0.5);
+        QCOMPARE(f.model.cell(row, 2).wholeNumber(), source);
+    }
+    QCOMPARE(selection.currentIndex().row(), expected.indexOf(QString::number(from)));
+}
+
 void TestReportListModel::viewShowsReportList()
 {
     ReportListModel model;
@@ -258,7 +402,7 @@ void TestReportListModel::viewShowsReportList()
     model.appendRow(u"2012-03-09 星期五"_s, 1);
     QTableView view;
     view.setModel(&model);
-    applyColumnWidths(&view, model);
+    setUpReportView(&view, model);
 
     QCOMPARE(view.columnWidth(0), 130);
     QCOMPARE(view.columnWidth(1), 120);

@@ -4,26 +4,27 @@
 
 class ReportListModel;
 
-// Key kinds a caller may pass, by their codes.
-enum ReportSortKind : int
+// Key kinds, with the codes callers pass; any other code is refused.
+enum class ReportSortKind : int
 {
-    SortAsText = 10,
-    SortAsInteger = 3, // compared exactly as a decimal number
-    SortAsNumber = 6,
-    SortAsDateTime = 8,
+    Text = 10,    // the shown texts in GB18030 byte order
+    Integer = 3,  // the same as Number
+    Number = 6,   // numbers at most 1e-07 apart count as equal
+    DateTime = 8, // see reportSortDateValue()
 };
 
 struct ReportSortOptions
 {
     bool ascending = true;
     bool caseSensitive = false; // text keys only: otherwise ASCII letters compare as upper case
-    int keyKind = SortAsText;
+    ReportSortKind keyKind = ReportSortKind::Text;
 };
 
-// Sorts the rows of `list` by the texts of `column`; each row moves with all its cells and
-// its item value. Rows with equal keys come out in the reverse of their order before the
-// sort; numbers at most 1e-07 apart count as equal (a chain of such numbers comes out as the
-// selection passes described in reportsort.cpp leave it).
+// Sorts the rows of `list` by `column`; each row moves with all its cells and its item value.
+// Number keys are the numbers the cells hold (ReportListModel::RawValueRole); a cell that
+// holds text counts as the number textToNumber reads from it. Rows with equal keys come out
+// in the reverse of their order before the sort, always the same way; a chain of numbers
+// less than 1e-07 apart comes out as the selection passes described in reportsort.cpp leave it.
 //
 // Returns "排序完成", or the refusal, checked in this order with nothing changed:
 // "该超级列表框不是报表类型" when there is no report list (a null `list`), "错误的列索引",
@@ -36,7 +37,7 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
 
 // The key kind a header click sorts by: "金额" as numbers, "记录号" as whole numbers, any
 // other column as text.
-int sortKindForColumnTitle(const QString &title);
+ReportSortKind sortKindForColumnTitle(const QString &title);
 
 // A date-time key as days since 1899-12-30 with the time of day as fraction, earlier moments
 // always smaller, limited to the years 100 to 9999. The text is "YYYY-MM-DD", optionally

@@ -2,19 +2,21 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
-#include <QStringEncoder>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "conversions.h"
 #include "events.h"
+#include "gb18030.h"
 #include "reportlistmodel.h"
 
 // How the rows come out, and why it can be computed by sorting.
@@ -103,52 +105,64 @@ struct TextKeys
 };
 
 // Appends the bytes text keys compare by: the text in GB18030 (the same bytes as GBK for
-// every GBK character), ASCII letters upper-cased first unless case counts.
-void appendKeyBytes(const QString &text, bool caseSensitive, QStringEncoder &gb18030,
-                    std::string &pool)
+// every GBK character), ASCII letters upper-cased first unless case counts. GB18030 keeps
+// ASCII as it is and encodes every other character on its own, so each distinct character
+// is encoded once per sort.
+class KeyEncoder
 {
-    const auto upper = [caseSensitive](char16_t unit) -> char16_t {
-        return !caseSensitive && unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit;
-    };
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) {
-        for (const QChar c : text)
-            pool.push_back(static_cast<char>(upper(c.unicode())));
-        return;
+public:
+    explicit KeyEncoder(bool caseSensitive) : m_caseSensitive(caseSensitive) {}
+
+    void append(QStringView text, std::string &pool)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit < 0x80) {
+                const bool lower = unit >= u'a' && unit <= u'z';
+                pool.push_back(static_cast<char>(!m_caseSensitive && lower ? unit - 0x20 : unit));
+                continue;
+            }
+            const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+                              QChar::isLowSurrogate(text[i + 1].unicode());
+            const QStringView character = text.sliced(i, pair ? 2 : 1);
+            const char32_t code = pair ? QChar::surrogateToUcs4(unit, text[i + 1].unicode()) : unit;
+            auto found = m_encoded.constFind(code);
+            if (found == m_encoded.cend())
+                found = m_encoded.insert(code, Gb18030::encode(character));
+            pool.append(found->constData(), static_cast<std::size_t>(found->size()));
+            if (pair)
+                ++i;
+        }
     }
-    const bool hasLowerCase = !caseSensitive && std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= u'a' && c.unicode() <= u'z';
-    });
-    QStringView view = text;
-    QString converted;
-    if (hasLowerCase) {
-        converted = text;
-        for (QChar &c : converted)
-            c = QChar(upper(c.unicode()));
-        view = converted;
-    }
-    if (!gb18030.isValid()) { // code point order is then the nearest there is
-        const QByteArray bytes = view.toUtf8();
-        pool.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        return;
-    }
-    const std::size_t start = pool.size();
-    pool.resize(start + static_cast<std::size_t>(gb18030.requiredSpace(view.size())));
-    const char *end = gb18030.appendToBuffer(pool.data() + start, view);
-    pool.resize(static_cast<std::size_t>(end - pool.data()));
-}
+
+private:
+    bool m_caseSensitive;
+    QHash<char32_t, QByteArray> m_encoded;
+};
 
 TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, EventPacer &pacer)
 {
-    QStringEncoder gb18030("GB18030");
     const int rows = list->rowCount();
     TextKeys result;
     result.keys.reserve(rows);
+    KeyEncoder encoder(caseSensitive);
+    // Lists repeat their texts (days, kinds, items): the bytes of a text the list shares
+    // between cells are made once and shared by their keys.
+    constexpr std::size_t notYet = std::numeric_limits<std::size_t>::max();
+    std::vector<std::pair<std::size_t, quint32>> shared(
+        static_cast<std::size_t>(list->sharedTextCount()), {notYet, 0});
     for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
-        const std::size_t offset = result.pool.size();
-        appendKeyBytes(list->text(row, column), caseSensitive, gb18030, result.pool);
-        result.keys.push_back({0, offset, static_cast<quint32>(result.pool.size() - offset), row});
+        const qsizetype number = list->sharedTextNumber(row, column);
+        std::pair<std::size_t, quint32> bytes{result.pool.size(), 0};
+        if (number >= 0 && shared[number].first != notYet) {
+            bytes = shared[number];
+        } else {
+            encoder.append(list->text(row, column), result.pool);
+            bytes.second = static_cast<quint32>(result.pool.size() - bytes.first);
+            if (number >= 0)
+                shared[number] = bytes;
+        }
+        result.keys.push_back({0, bytes.first, bytes.second, row});
         pacer.step();
     }
     for (TextKey &key : result.keys) {
@@ -261,59 +275,24 @@ std::vector<int> orderByValue(const std::vector<double> &values, bool ascending,
     return order;
 }
 
-// The usual amount text ("-12.50": at most 15 digits) read without the general conversion.
-// m / 10^k with both exact in a double is correctly rounded, so the value is the one the
-// general conversion gives.
-bool readPlainDecimal(const QString &text, double &value)
-{
-    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    const bool negative = size > 0 && text.at(0) == u'-';
-    if (negative)
-        ++i;
-    quint64 mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    bool digitBeforePoint = false;
-    for (; i < size; ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (unit >= u'0' && unit <= u'9') {
-            if (++digits > 15)
-                return false;
-            mantissa = mantissa * 10 + (unit - u'0');
-            if (point)
-                ++decimals;
-            else
-                digitBeforePoint = true;
-        } else if (unit == u'.' && !point && digitBeforePoint) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (!digitBeforePoint || (point && decimals == 0))
-        return false;
-    value = static_cast<double>(mantissa) / powersOfTen[decimals];
-    if (negative)
-        value = -value;
-    return true;
-}
-
-std::vector<double> valueKeys(ReportListModel *list, int column, int kind, EventPacer &pacer)
+std::vector<double> valueKeys(ReportListModel *list, int column, ReportSortKind kind,
+                              EventPacer &pacer)
 {
     const int rows = list->rowCount();
     std::vector<double> values;
     values.reserve(rows);
     for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
-        const QString text = list->text(row, column);
         double value = 0;
-        if (kind == SortAsDateTime)
-            value = reportSortDateValue(text);
-        else if (!readPlainDecimal(text, value))
-            value = Conversions::textToNumber(text);
+        if (kind == ReportSortKind::DateTime) {
+            value = reportSortDateValue(list->text(row, column));
+        } else {
+            const QVariant raw =
+                list->data(list->index(row, column), ReportListModel::RawValueRole);
+            const int type = raw.typeId();
+            value = type == QMetaType::Double || type == QMetaType::LongLong
+                        ? raw.toDouble()
+                        : Conversions::textToNumber(list->text(row, column));
+        }
         values.push_back(value);
         pacer.step();
     }
@@ -328,18 +307,18 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
         return notReportListText;
     if (column < 0 || column > list->columnCount() - 1)
         return badColumnText;
-    int kind = options.keyKind;
-    if (kind != SortAsText && kind != SortAsInteger && kind != SortAsNumber &&
-        kind != SortAsDateTime)
+    ReportSortKind kind = options.keyKind;
+    if (kind != ReportSortKind::Text && kind != ReportSortKind::Integer &&
+        kind != ReportSortKind::Number && kind != ReportSortKind::DateTime)
         return badKindText;
-    if (kind == SortAsInteger)
-        kind = SortAsNumber;
+    if (kind == ReportSortKind::Integer)
+        kind = ReportSortKind::Number;
     if (list->rowCount() < 2)
         return doneText;
 
     EventPacer pacer(list);
     std::vector<int> order;
-    if (kind == SortAsText) {
+    if (kind == ReportSortKind::Text) {
         TextKeys keys = textKeys(list, column, options.caseSensitive, pacer);
         if (!pacer.listChanged())
             order = orderByText(keys, options.ascending, pacer);
@@ -347,7 +326,7 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
         const std::vector<double> values = valueKeys(list, column, kind, pacer);
         if (!pacer.listChanged())
             order = orderByValue(values, options.ascending,
-                                 kind == SortAsNumber ? numberTolerance : 0.0, pacer);
+                                 kind == ReportSortKind::Number ? numberTolerance : 0.0, pacer);
     }
     if (pacer.listChanged())
         return {};
@@ -355,13 +334,13 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
     return doneText;
 }
 
-int sortKindForColumnTitle(const QString &title)
+ReportSortKind sortKindForColumnTitle(const QString &title)
 {
     if (title == u"金额")
-        return SortAsNumber;
+        return ReportSortKind::Number;
     if (title == u"记录号")
-        return SortAsInteger;
-    return SortAsText;
+        return ReportSortKind::Integer;
+    return ReportSortKind::Text;
 }
 
 double reportSortDateValue(const QString &text)

@@ -1,8 +1,7 @@
-#include "export/reportsort.h"
+#include "reportsort.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTest>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "conversions.h"
+#include "gb18030.h"
 #include "reportlistmodel.h"
 
 using namespace Qt::StringLiterals;
@@ -69,8 +69,7 @@ QByteArray textBytes(QString text, bool caseSensitive)
             if (c >= u'a' && c <= u'z')
                 c = QChar(c.unicode() - 32);
     }
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
+    return Gb18030::encode(text);
 }
 
 bool bytesBefore(const QByteArray &a, const QByteArray &b)
@@ -89,16 +88,17 @@ std::vector<int> literalSelectionSort(const QStringList &keys, const ReportSortO
     std::vector<double> values;
     for (const QString &key : keys) {
         bytes.push_back(textBytes(key, options.caseSensitive));
-        values.push_back(options.keyKind == SortAsDateTime ? reportSortDateValue(key)
-                                                           : Conversions::textToNumber(key));
+        values.push_back(options.keyKind == ReportSortKind::DateTime
+                             ? reportSortDateValue(key)
+                             : Conversions::textToNumber(key));
     }
     const auto stays = [&](int a, int b) {
         switch (options.keyKind) {
-        case SortAsText:
+        case ReportSortKind::Text:
             return options.ascending ? bytesBefore(bytes[a], bytes[b])
                                      : bytesBefore(bytes[b], bytes[a]);
-        case SortAsInteger:
-        case SortAsNumber: {
+        case ReportSortKind::Integer:
+        case ReportSortKind::Number: {
             const double d = values[a] - values[b];
             return options.ascending ? d < -0.0000001 : d > 0.0000001;
         }
@@ -141,7 +141,8 @@ private slots:
     void dateValue_data();
     void dateValue();
     void dateOrder();
-    void sortsAnyColumnMovingWholeRows();
+    void sortsQueryRowsByWhatTheyHold_data();
+    void sortsQueryRowsByWhatTheyHold();
     void matchesLiteralSelectionSort_data();
     void matchesLiteralSelectionSort();
     void headerKinds_data();
@@ -152,27 +153,30 @@ void TestReportSort::refusalsInOrder_data()
 {
     QTest::addColumn<bool>("hasList");
     QTest::addColumn<int>("column");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<ReportSortKind>("kind");
     QTest::addColumn<QString>("expected");
     const QString notReport = u"该超级列表框不是报表类型"_s;
     const QString badColumn = u"错误的列索引"_s;
     const QString badKind = u"排序类型不对"_s;
-    QTest::newRow("no list, before all else") << false << 9 << 0 << notReport;
-    QTest::newRow("no list") << false << 0 << 10 << notReport;
-    QTest::newRow("column = C, before kind") << true << 3 << 0 << badColumn;
-    QTest::newRow("column = C") << true << 3 << 10 << badColumn;
-    QTest::newRow("column -1") << true << -1 << 10 << badColumn;
-    QTest::newRow("kind 0") << true << 2 << 0 << badKind;
-    QTest::newRow("kind 7") << true << 0 << 7 << badKind;
-    QTest::newRow("kind 11") << true << 0 << 11 << badKind;
-    QTest::newRow("last column, kind 8") << true << 2 << 8 << u"排序完成"_s;
+    // Codes no kind has.
+    const auto code = [](int value) { return static_cast<ReportSortKind>(value); };
+    QTest::newRow("no list, before all else") << false << 9 << code(0) << notReport;
+    QTest::newRow("no list") << false << 0 << ReportSortKind::Text << notReport;
+    QTest::newRow("column = C, before kind") << true << 3 << code(0) << badColumn;
+    QTest::newRow("column = C") << true << 3 << ReportSortKind::Text << badColumn;
+    QTest::newRow("column -1") << true << -1 << ReportSortKind::Text << badColumn;
+    QTest::newRow("code 0") << true << 2 << code(0) << badKind;
+    QTest::newRow("code 7") << true << 0 << code(7) << badKind;
+    QTest::newRow("code 11") << true << 0 << code(11) << badKind;
+    QTest::newRow("last column, date-time")
+        << true << 2 << ReportSortKind::DateTime << u"排序完成"_s;
 }
 
 void TestReportSort::refusalsInOrder()
 {
     QFETCH(bool, hasList);
     QFETCH(int, column);
-    QFETCH(int, kind);
+    QFETCH(ReportSortKind, kind);
     QFETCH(QString, expected);
 
     Fixture f({u"b"_s, u"a"_s});
@@ -242,33 +246,38 @@ void TestReportSort::shortListsComplete()
 void TestReportSort::numberOrder_data()
 {
     QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<ReportSortKind>("kind");
     QTest::addColumn<bool>("ascending");
     QTest::addColumn<Order>("expected");
 
     const QStringList amounts{u"20.00"_s, u"100.00"_s, u"3.50"_s, u"-7.25"_s};
-    QTest::newRow("amounts") << amounts << 6 << true << Order{3, 2, 0, 1};
-    QTest::newRow("amounts descending") << amounts << 6 << false << Order{1, 0, 2, 3};
+    QTest::newRow("amounts") << amounts << ReportSortKind::Number << true << Order{3, 2, 0, 1};
+    QTest::newRow("amounts descending")
+        << amounts << ReportSortKind::Number << false << Order{1, 0, 2, 3};
     QTest::newRow("integer kind is a number")
-        << QStringList{u"12"_s, u"9"_s, u"100"_s, u"9.5"_s} << 3 << true << Order{1, 3, 0, 2};
+        << QStringList{u"12"_s, u"9"_s, u"100"_s, u"9.5"_s} << ReportSortKind::Integer << true
+        << Order{1, 3, 0, 2};
     QTest::newRow("same value in other spellings")
-        << QStringList{u"1"_s, u"1.00"_s, u" 1"_s} << 6 << true << Order{2, 1, 0};
+        << QStringList{u"1"_s, u"1.00"_s, u" 1"_s} << ReportSortKind::Number << true
+        << Order{2, 1, 0};
     QTest::newRow("within 1e-07 counts as equal")
-        << QStringList{u"2"_s, u"1.00000005"_s, u"1"_s} << 6 << true << Order{2, 1, 0};
+        << QStringList{u"2"_s, u"1.00000005"_s, u"1"_s} << ReportSortKind::Number << true
+        << Order{2, 1, 0};
     QTest::newRow("beyond 1e-07 does not")
-        << QStringList{u"1.0000002"_s, u"1"_s} << 6 << true << Order{1, 0};
+        << QStringList{u"1.0000002"_s, u"1"_s} << ReportSortKind::Number << true << Order{1, 0};
     // 0 ≈ 0.00000006 ≈ 0.00000012 but 0 < 0.00000012: the passes decide, not a plain sort.
     // Pass 1 scans 0.00000012, 0, 0.00000006: 0 replaces 0.00000012, 0.00000006 replaces 0.
-    QTest::newRow("near-equal chain")
-        << QStringList{u"0.00000012"_s, u"0"_s, u"0.00000006"_s} << 6 << true << Order{2, 1, 0};
+    QTest::newRow("near-equal chain") << QStringList{u"0.00000012"_s, u"0"_s, u"0.00000006"_s}
+                                      << ReportSortKind::Number << true << Order{2, 1, 0};
     QTest::newRow("text that is no number counts as 0")
-        << QStringList{u"5"_s, u"abc"_s, u"-1"_s} << 6 << true << Order{2, 1, 0};
+        << QStringList{u"5"_s, u"abc"_s, u"-1"_s} << ReportSortKind::Number << true
+        << Order{2, 1, 0};
 }
 
 void TestReportSort::numberOrder()
 {
     QFETCH(QStringList, keys);
-    QFETCH(int, kind);
+    QFETCH(ReportSortKind, kind);
     QFETCH(bool, ascending);
     QFETCH(Order, expected);
 
@@ -309,7 +318,7 @@ void TestReportSort::dateOrder()
     Fixture f({u"2013-01-01 星期二"_s, u"2012-12-31 星期一"_s, u"2012-12-31"_s,
                u"1899-12-29 18:00"_s, u"1899-12-29 06:00"_s},
               1);
-    QCOMPARE(sortReportList(&f.model, 1, {.keyKind = SortAsDateTime}), u"排序完成"_s);
+    QCOMPARE(sortReportList(&f.model, 1, {.keyKind = ReportSortKind::DateTime}), u"排序完成"_s);
     QCOMPARE(f.sourceRows(), (Order{4, 3, 2, 1, 0}));
     // As text the plain date, a prefix of the day text, comes first.
     QCOMPARE(sortReportList(&f.model, 1), u"排序完成"_s);
@@ -318,63 +327,105 @@ void TestReportSort::dateOrder()
                           u"2012-12-31 星期一"_s, u"2013-01-01 星期二"_s}));
 }
 
-void TestReportSort::sortsAnyColumnMovingWholeRows()
+void TestReportSort::sortsQueryRowsByWhatTheyHold_data()
 {
-    // Query result rows: date, kind, item, amount, remark, record number (hidden).
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("asText"); // otherwise as a header click sorts
+    QTest::addColumn<Order>("expected");
+    // 0.004 and 0.001 both show 0.00 and count as equal, like their texts; 2.675 shows 2.68,
+    // above 2.679 (2.68 as well, the later row first) and below 10.
+    QTest::newRow("金额") << 3 << false << Order{3, 0, 4, 1, 2};
+    QTest::newRow("金额 as text: 10.00 before 2.68") << 3 << true << Order{3, 0, 2, 4, 1};
+    QTest::newRow("记录号") << 5 << false << Order{1, 4, 0, 2, 3};
+    QTest::newRow("日期, as text") << 0 << false << Order{4, 3, 1, 0, 2};
+    QTest::newRow("项目, GB18030 order") << 2 << false << Order{2, 4, 1, 0, 3};
+}
+
+void TestReportSort::sortsQueryRowsByWhatTheyHold()
+{
+    QFETCH(int, column);
+    QFETCH(bool, asText);
+    QFETCH(Order, expected);
+
+    // Query result rows as the query fills them: day, kind, item, amount, remark, record
+    // number (hidden). Every cell must move with its row.
     ReportListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setColumns({{u"日期"_s, 130},
                       {u"类别"_s, 80},
                       {u"项目"_s, 80},
                       {u"金额"_s, 120},
                       {u"备注"_s, 110},
                       {u"记录号"_s, 0}});
-    const QList<QStringList> rows{
-        {u"2012-03-09 星期五"_s, u"支出"_s, u"早饭"_s, u"20.00"_s, u"无"_s, u"1"_s},
-        {u"2012-03-09 星期五"_s, u"收入"_s, u"工资"_s, u"100.00"_s, u"三月"_s, u"2"_s},
-        {u"2012-03-10 星期六"_s, u"支出"_s, u"午饭"_s, u"3.50"_s, u"无"_s, u"3"_s}};
-    for (const QStringList &cells : rows) {
-        const int row = model.appendRow(cells.first(), cells.last().toLongLong());
-        for (int column = 1; column < cells.size(); ++column)
-            model.setText(row, column, cells.at(column));
+    const struct
+    {
+        QString day;
+        QString item;
+        double amount;
+        qint64 record;
+    } rows[] = {{u"2012-03-09 星期五"_s, u"早饭"_s, 0.004, 12},
+                {u"2012-03-09 星期五"_s, u"午饭"_s, 2.675, 9},
+                {u"2012-03-10 星期六"_s, u"啊"_s, 10, 100},
+                {u"2012-03-09 星期五"_s, u"中"_s, 0.001, 101},
+                {u"2012-03-08 星期四"_s, u"晚饭"_s, 2.679, 11}};
+    std::vector<ReportRow> filled;
+    for (const auto &row : rows)
+        filled.push_back(
+            {{ReportCell::day(row.day), u"支出"_s, row.item, ReportCell::amount(row.amount),
+              u"无"_s, ReportCell::wholeNumber(row.record)},
+             row.record});
+    model.appendRows(filled);
+    QList<QStringList> texts;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells.append(model.text(row, c));
+        texts.append(cells);
     }
-    QCOMPARE(sortReportList(&model, 3, {.keyKind = sortKindForColumnTitle(u"金额"_s)}),
-             u"排序完成"_s);
-    for (int row = 0; row < 3; ++row) {
-        const QStringList &expected = rows.at(QList<int>{2, 0, 1}.at(row));
-        for (int column = 0; column < 6; ++column)
-            QCOMPARE(model.text(row, column), expected.at(column));
-        QCOMPARE(model.itemValue(row), expected.last().toLongLong());
+
+    const QString title = model.columnTitle(column);
+    const ReportSortKind kind = asText ? ReportSortKind::Text : sortKindForColumnTitle(title);
+    QCOMPARE(sortReportList(&model, column, {.keyKind = kind}), u"排序完成"_s);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const int source = expected.at(row);
+        for (int c = 0; c < model.columnCount(); ++c)
+            QCOMPARE(model.text(row, c), texts.at(source).at(c));
+        QCOMPARE(model.itemValue(row), rows[source].record);
+        QCOMPARE(model.cell(row, 3).number(), Conversions::roundedNumber(rows[source].amount, 2));
     }
 }
 
 void TestReportSort::matchesLiteralSelectionSort_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<ReportSortKind>("kind");
     QTest::addColumn<QStringList>("pool");
-    QTest::newRow("text") << 10
-                          << QStringList{u"a"_s,   u"A"_s,    u"b"_s,  u"B"_s,  u"ab"_s,  u"AB"_s,
-                                         u"abc"_s, QString(), u"中"_s, u"啊"_s, u"中a"_s, u"中A"_s,
-                                         u"_"_s,   u"z1"_s,   u"10"_s, u"2"_s};
+    QTest::newRow("text") << ReportSortKind::Text
+                          << QStringList{u"a"_s, u"A"_s, u"b"_s, u"B"_s, u"ab"_s, u"AB"_s, u"abc"_s,
+                                         QString(), u"中"_s, u"啊"_s, u"中a"_s, u"中A"_s, u"_"_s,
+                                         u"z1"_s, u"10"_s, u"2"_s,
+                                         // beyond the BMP: four GB18030 bytes
+                                         u"𠀀"_s, u"中𠀀"_s, u"𠀀a"_s};
     const QStringList numbers{u"1"_s,         u"1.00"_s,       u"01"_s,         u"2"_s,
                               u"-1"_s,        u"-1.0000001"_s, u"0"_s,          u"0.00000005"_s,
                               u"0.0000001"_s, u"0.00000015"_s, u"0.0000002"_s,  u"x"_s,
                               u"100.00"_s,    u"20.00"_s,      u"1.00000009"_s, u"0.99999995"_s};
-    QTest::newRow("integer") << 3 << numbers;
-    QTest::newRow("number") << 6 << numbers;
-    QTest::newRow("date") << 8 << QStringList{u"2012-03-09"_s,       u"2012-03-09 星期五"_s,
-                                              u"2012-03-09 12:00"_s, u"2012-03-08 23:59:59"_s,
-                                              u"1899-12-29 06:00"_s, u"1899-12-29 18:00"_s,
-                                              u"1899-12-30"_s,       u"0100-01-01 12:00"_s,
-                                              u"0050-06-01"_s,       u"abc"_s,
-                                              u"9999-12-31 23:00"_s, u"2013-01-01"_s};
+    QTest::newRow("integer") << ReportSortKind::Integer << numbers;
+    QTest::newRow("number") << ReportSortKind::Number << numbers;
+    QTest::newRow("date") << ReportSortKind::DateTime
+                          << QStringList{u"2012-03-09"_s,       u"2012-03-09 星期五"_s,
+                                         u"2012-03-09 12:00"_s, u"2012-03-08 23:59:59"_s,
+                                         u"1899-12-29 06:00"_s, u"1899-12-29 18:00"_s,
+                                         u"1899-12-30"_s,       u"0100-01-01 12:00"_s,
+                                         u"0050-06-01"_s,       u"abc"_s,
+                                         u"9999-12-31 23:00"_s, u"2013-01-01"_s};
 }
 
 void TestReportSort::matchesLiteralSelectionSort()
 {
-    QFETCH(int, kind);
+    QFETCH(ReportSortKind, kind);
     QFETCH(QStringList, pool);
 
-    QRandomGenerator random(20120309 + kind);
+    QRandomGenerator random(20120309 + static_cast<int>(kind));
     for (int round = 0; round < 200; ++round) {
         // Mostly short lists drawn from a few keys (many duplicates), some long enough for
         // the sort's partitioning to matter.
@@ -402,17 +453,17 @@ void TestReportSort::matchesLiteralSelectionSort()
 void TestReportSort::headerKinds_data()
 {
     QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("金额") << u"金额"_s << 6;
-    QTest::newRow("记录号") << u"记录号"_s << 3;
-    QTest::newRow("日期") << u"日期"_s << 10;
-    QTest::newRow("备注") << u"备注"_s << 10;
+    QTest::addColumn<ReportSortKind>("kind");
+    QTest::newRow("金额") << u"金额"_s << ReportSortKind::Number;
+    QTest::newRow("记录号") << u"记录号"_s << ReportSortKind::Integer;
+    QTest::newRow("日期") << u"日期"_s << ReportSortKind::Text;
+    QTest::newRow("备注") << u"备注"_s << ReportSortKind::Text;
 }
 
 void TestReportSort::headerKinds()
 {
     QFETCH(QString, title);
-    QFETCH(int, kind);
+    QFETCH(ReportSortKind, kind);
     QCOMPARE(sortKindForColumnTitle(title), kind);
 }
 
