@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     auto *login = new LoginWindow(context);
-    auto *users = new UserManagementWindow(context, login, login);
+    auto *users = new UserManagementWindow(context, login);
     fillPasswords(users);
     fillPasswords(login);
     auto *pages = users->findChild<QTabWidget *>(QStringLiteral("选择夹1"));

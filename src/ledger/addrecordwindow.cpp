@@ -113,17 +113,20 @@ void AddRecordWindow::saveTypedItem()
 void AddRecordWindow::editItems()
 {
     ItemEditorWindow::Kind kind;
+    const QString *itemsPath;
     if (m_category == LedgerStore::expense) {
-        m_context.tags.expenseEditor = QStringLiteral("添加支出");
         kind = ItemEditorWindow::Kind::Expense;
+        itemsPath = &m_context.state.expenseItemsPath;
     } else if (m_category == LedgerStore::income) {
-        m_context.tags.incomeEditor = QStringLiteral("添加收入");
         kind = ItemEditorWindow::Kind::Income;
+        itemsPath = &m_context.state.incomeItemsPath;
     } else {
         return;
     }
     auto *editor = new ItemEditorWindow(m_context, kind, this);
-    editor->setChooserToRefill(m_ui->组合框_项目);
+    connect(editor, &ItemEditorWindow::itemsSaved, this, [this, editor, itemsPath] {
+        loadItemsIntoChooser(m_context, m_ui->组合框_项目, *itemsPath, editor);
+    });
     editor->exec();
 }
 

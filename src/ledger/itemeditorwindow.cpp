@@ -2,13 +2,9 @@
 
 #include "ui_itemeditorwindow.h"
 
-#include <QComboBox>
 #include <QPixmap>
 #include <QStyle>
 #include <QTransform>
-
-#include <algorithm>
-#include <array>
 
 #include "appcontext.h"
 #include "dialogs.h"
@@ -82,15 +78,7 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *pare
     m_ui->超级列表框1->setCurrentIndex({});
 }
 
-ItemEditorWindow::~ItemEditorWindow()
-{
-    tag().clear();
-}
-
-void ItemEditorWindow::setChooserToRefill(QComboBox *chooser)
-{
-    m_chooserToRefill = chooser;
-}
+ItemEditorWindow::~ItemEditorWindow() = default;
 
 void ItemEditorWindow::runToolbarButton(int index)
 {
@@ -262,14 +250,7 @@ void ItemEditorWindow::save()
     // After the failure message the editor stays open, so the edits are not lost.
     if (!written)
         return;
-
-    static const std::array<QString, 3> expenseOpeners = {
-        QStringLiteral("添加支出"), QStringLiteral("修改支出"), QStringLiteral("支出统计")};
-    static const std::array<QString, 3> incomeOpeners = {
-        QStringLiteral("添加收入"), QStringLiteral("修改收入"), QStringLiteral("收入统计")};
-    const auto &openers = m_kind == Kind::Expense ? expenseOpeners : incomeOpeners;
-    if (m_chooserToRefill && std::find(openers.begin(), openers.end(), tag()) != openers.end())
-        loadItemsIntoChooser(m_context, m_chooserToRefill, itemsPath(), this);
+    emit itemsSaved();
     close();
 }
 
@@ -283,11 +264,6 @@ int ItemEditorWindow::selectedRow() const
 void ItemEditorWindow::selectRow(int row)
 {
     m_ui->超级列表框1->selectRow(row);
-}
-
-QString &ItemEditorWindow::tag() const
-{
-    return m_kind == Kind::Expense ? m_context.tags.expenseEditor : m_context.tags.incomeEditor;
 }
 
 QString ItemEditorWindow::itemsPath() const

@@ -69,7 +69,8 @@ void LoginWindow::logIn()
 
 void LoginWindow::openUserManagement()
 {
-    auto *window = new UserManagementWindow(m_context, this, this);
+    auto *window = new UserManagementWindow(m_context, this);
+    connect(window, &UserManagementWindow::usersChanged, this, &LoginWindow::refillUsers);
     window->exec();
 }
 

@@ -19,9 +19,6 @@ public:
     LoginWindow(AppContext &context, QWidget *parent = nullptr);
     ~LoginWindow() override;
 
-    // Fills the user list again from the store (after a user was added or deleted).
-    void refillUsers();
-
 signals:
     // The user is logged in and all databases are closed; the window closes right after.
     // The program answers by showing the splash window.
@@ -32,6 +29,8 @@ signals:
 private:
     void logIn();
     void openUserManagement();
+    // Fills the user list again from the store (after a user was added or deleted).
+    void refillUsers();
     void quit();
 
     std::unique_ptr<Ui::LoginWindow> m_ui;

@@ -7,16 +7,13 @@
 #include "files.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/userfiles.h"
-#include "loginwindow.h"
 #include "uisetup.h"
 #include "userlists.h"
 #include "username.h"
 #include "userstore.h"
 
-UserManagementWindow::UserManagementWindow(AppContext &context, LoginWindow *loginWindow,
-                                           QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context),
-      m_loginWindow(loginWindow)
+UserManagementWindow::UserManagementWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,7 +102,7 @@ void UserManagementWindow::addUser()
 
     m_context.dialogs.message(this, QStringLiteral("用户名和密码创建成功！"),
                               Dialogs::Icon::Information);
-    refillLoginList();
+    emit usersChanged();
     close();
 }
 
@@ -187,7 +184,7 @@ void UserManagementWindow::deleteUser()
     // A ledger that is already gone needs no removing. One that stays keeps the item lists
     // with it, but the user record is gone either way, so the login list must forget the name.
     if (Files::fileExists(files.ledger) && !Files::remove(files.ledger)) {
-        refillLoginList();
+        emit usersChanged();
         close();
         return;
     }
@@ -195,14 +192,8 @@ void UserManagementWindow::deleteUser()
     Files::remove(files.expenseItems);
 
     m_context.dialogs.message(this, QStringLiteral("该用户已被成功删除！"), Dialogs::Icon::Warning);
-    refillLoginList();
+    emit usersChanged();
     close();
-}
-
-void UserManagementWindow::refillLoginList()
-{
-    if (m_loginWindow)
-        m_loginWindow->refillUsers();
 }
 
 void UserManagementWindow::showError(const QString &text)

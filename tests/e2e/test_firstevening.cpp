@@ -1,5 +1,6 @@
 // A household's first evening with the program, through real windows from the first start:
 // create a user, log in, record entries, log out, log in as someone else, exit.
+#include "controlchecks.h"
 #include "guitestmain.h"
 #include "ledger/ledgerstore.h"
 #include "shell/application.h"
@@ -22,14 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T> T *control(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qWarning("no control %s", qUtf8Printable(name));
-    return found;
-}
 
 // Runs `steps` inside the next modal window once it is open.
 void whenModalOpens(std::function<void(QWidget *)> steps)

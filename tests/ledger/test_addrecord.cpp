@@ -381,19 +381,14 @@ private slots:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("editorTag");
-        QTest::newRow("expense") << u"支出"_s << u"支出项目 编辑"_s << u"添加支出"_s;
-        QTest::newRow("income") << u"收入"_s << u"收入项目 编辑"_s << u"添加收入"_s;
+        QTest::newRow("expense") << u"支出"_s << u"支出项目 编辑"_s;
+        QTest::newRow("income") << u"收入"_s << u"收入项目 编辑"_s;
     }
     void editorOpensForTheTagAndRefills()
     {
         QFETCH(QString, tag);
         QFETCH(QString, caption);
-        QFETCH(QString, editorTag);
         AddFixture f(tag);
-        WindowTags &tags = f.home.context.tags;
-        QString &ownTag = tag == u"支出" ? tags.expenseEditor : tags.incomeEditor;
-        QString &otherTag = tag == u"支出" ? tags.incomeEditor : tags.expenseEditor;
         bool checked = false;
         QTimer::singleShot(0, f.window, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
@@ -401,8 +396,6 @@ private slots:
             checked = true;
             QCOMPARE(editor->windowTitle(), caption);
             QCOMPARE(editor->parentWidget(), f.window.data());
-            QCOMPARE(ownTag, editorTag);
-            QCOMPARE(otherTag, QString());
             // Add an item at the top and save: the add window's chooser shows the new list.
             editor->findChild<QTableView *>(u"超级列表框1"_s)->selectRow(0);
             f.home.dialogs.expectInput({true, u"新项"_s});
@@ -415,7 +408,6 @@ private slots:
         QVERIFY(checked);
         const QStringList items = tag == u"支出" ? expenseItems : incomeItems;
         QCOMPARE(f.entries(), QStringList{u"新项"_s} + items);
-        QCOMPARE(ownTag, QString());
         QVERIFY(f.window->isVisible());
         QCOMPARE(f.home.context.tags.addRecord, tag);
     }

@@ -4,11 +4,12 @@
 #include "testhome.h"
 
 #include <QApplication>
-#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
@@ -341,57 +342,41 @@ private slots:
         QVERIFY(f.home.dialogs.shown().isEmpty());
     }
 
-    void saveRefillsTheOpenersChooser_data()
+    void saveAnnouncesTheSavedList_data()
     {
         QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("viaToolbar");
-        QTest::addColumn<bool>("refilled");
-        QTest::newRow("expense, query window") << Kind::Expense << u"支出统计"_s << false << true;
-        QTest::newRow("expense, add window, toolbar")
-            << Kind::Expense << u"添加支出"_s << true << true;
-        QTest::newRow("expense, modify window") << Kind::Expense << u"修改支出"_s << false << true;
-        QTest::newRow("income, query window") << Kind::Income << u"收入统计"_s << true << true;
-        QTest::newRow("income, add window") << Kind::Income << u"添加收入"_s << false << true;
-        QTest::newRow("income, modify window") << Kind::Income << u"修改收入"_s << false << true;
-        QTest::newRow("expense with an income tag")
-            << Kind::Expense << u"收入统计"_s << false << false;
-        QTest::newRow("main window, no tag") << Kind::Income << QString() << true << false;
+        QTest::newRow("expense, 按钮1") << Kind::Expense << false;
+        QTest::newRow("expense, toolbar") << Kind::Expense << true;
+        QTest::newRow("income, 按钮1") << Kind::Income << false;
+        QTest::newRow("income, toolbar") << Kind::Income << true;
     }
-    void saveRefillsTheOpenersChooser()
+    void saveAnnouncesTheSavedList()
     {
         QFETCH(Kind, kind);
-        QFETCH(QString, tag);
         QFETCH(bool, viaToolbar);
-        QFETCH(bool, refilled);
         EditorFixture f(threeItems, kind);
-        QString &fixtureTag = kind == Kind::Expense ? f.home.context.tags.expenseEditor
-                                                    : f.home.context.tags.incomeEditor;
-        fixtureTag = tag;
-
-        QComboBox chooser;
-        chooser.addItems({u"所有项目"_s, u"旧"_s});
-        f.editor->setChooserToRefill(&chooser);
+        const QString path = kind == Kind::Expense ? f.home.context.state.expenseItemsPath
+                                                   : f.home.context.state.incomeItemsPath;
+        // The opener refills its chooser from the file when told: by then it must be written.
+        QByteArray fileWhenAnnounced;
+        QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
+        QObject::connect(f.editor, &ItemEditorWindow::itemsSaved, f.editor,
+                         [&] { fileWhenAnnounced = readBytes(path); });
         f.select(0);
         f.home.dialogs.expectInput({true, u"新项"_s});
         f.editor->runToolbarButton(ItemEditorWindow::AddButton);
-        const QStringList saved = f.rows();
+        const QStringList rows = f.rows();
 
         if (viaToolbar)
             f.editor->runToolbarButton(ItemEditorWindow::SaveButton);
         else
             f.editor->findChild<QPushButton *>(u"按钮1"_s)->click();
 
-        const QString path = kind == Kind::Expense ? f.home.context.state.expenseItemsPath
-                                                   : f.home.context.state.incomeItemsPath;
-        QCOMPARE(readBytes(path), fileOf(saved));
-        QStringList inChooser;
-        for (int i = 0; i < chooser.count(); ++i)
-            inChooser << chooser.itemText(i);
-        const QStringList untouched = {u"所有项目"_s, u"旧"_s};
-        QCOMPARE(inChooser, refilled ? saved : untouched);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(fileWhenAnnounced, fileOf(rows));
+        QCOMPARE(readBytes(path), fileOf(rows));
         QTRY_VERIFY(f.editor.isNull());
-        QCOMPARE(fixtureTag, QString());
     }
 
     void cancelKeepsTheFile_data()
@@ -405,11 +390,8 @@ private slots:
     {
         QFETCH(QString, how);
         EditorFixture f;
-        f.home.context.tags.expenseEditor = u"添加支出"_s;
         const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
-        QComboBox chooser;
-        chooser.addItem(u"旧"_s);
-        f.editor->setChooserToRefill(&chooser);
+        QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
         f.editor->runToolbarButton(ItemEditorWindow::ClearButton);
 
@@ -423,8 +405,7 @@ private slots:
         }
         QTRY_VERIFY(f.editor.isNull());
         QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
-        QCOMPARE(chooser.count(), 1);
-        QCOMPARE(f.home.context.tags.expenseEditor, QString());
+        QCOMPARE(saved.count(), 0);
     }
 
     void enterInTheListDoesNotSave()
@@ -443,14 +424,11 @@ private slots:
     void failedSaveKeepsTheEditsOpen()
     {
         EditorFixture f;
-        f.home.context.tags.expenseEditor = u"添加支出"_s;
-        // The list file's folder turns into a regular file: the write cannot even start.
-        const QString blocked = f.home.path(u"blocked"_s);
-        writeList(blocked, {u"x"_s});
-        f.home.context.state.expenseItemsPath = blocked + u"/小明_支出项目.txt"_s;
-        QComboBox chooser;
-        chooser.addItem(u"旧"_s);
-        f.editor->setChooserToRefill(&chooser);
+        // The list file turns into a folder: nothing can be written in its place.
+        const QString path = f.home.context.state.expenseItemsPath;
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
         f.select(-1);
         f.home.dialogs.expectInput({true, u"新项"_s});
         f.editor->runToolbarButton(ItemEditorWindow::AddButton);
@@ -461,8 +439,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.editor && f.editor->isVisible());
         QCOMPARE(f.rows(), threeItems + QStringList{u"新项"_s});
-        QCOMPARE(chooser.count(), 1);
-        QCOMPARE(f.home.context.tags.expenseEditor, u"添加支出"_s);
+        QCOMPARE(saved.count(), 0);
     }
 };
 

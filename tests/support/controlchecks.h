@@ -2,8 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+// A control of a window, found by its name; a missing one ends the test run.
+template <class Control = QWidget> Control *control(const QWidget *window, const QString &name)
+{
+    auto *found = window->findChild<Control *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
 
 // The text a control shows as its caption: a button's or label's text, a group box's title,
 // a combo box's current text; empty for any other control.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appcontext.h"
+#include "controlchecks.h"
 #include "files.h"
 #include "testhome.h"
 #include "users/userstore.h"
@@ -49,15 +50,6 @@ inline QStringList storedNames(TestHome &home)
     if (!store.open())
         return {QStringLiteral("(store not open)")};
     return store.names();
-}
-
-// A control of a window, found by its name; a missing one ends the test run.
-template <class Control = QWidget> Control *control(const QWidget *window, const QString &name)
-{
-    auto *found = window->findChild<Control *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
 }
 
 // A window that deletes itself on close: the test holds it weakly and removes what is left.
