@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "recordkind.h"
+
 struct AppContext;
+class UserSession;
 class ReportListModel;
 
 namespace Ui {
@@ -19,12 +22,6 @@ class ItemEditorWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Kind
-    {
-        Expense,
-        Income
-    };
-
     // Toolbar buttons by index, separators counted.
     enum ToolbarButton
     {
@@ -41,7 +38,8 @@ public:
         CancelButton = 14,
     };
 
-    ItemEditorWindow(AppContext &context, Kind kind, QWidget *parent = nullptr);
+    ItemEditorWindow(AppContext &context, const UserSession &session, RecordKind kind,
+                     QWidget *parent = nullptr);
     ~ItemEditorWindow() override;
 
     // What a click on the toolbar button with this index does; other indexes do nothing.
@@ -69,11 +67,11 @@ private:
     void selectRow(int row);
     // The selected row when a move can change anything, else −1.
     int movableRow(bool towardTop) const;
-    QString itemsPath() const;
 
     std::unique_ptr<Ui::ItemEditorWindow> m_ui;
     AppContext &m_context;
-    const Kind m_kind;
+    const UserSession &m_session;
+    const RecordKind m_kind;
     ReportListModel *m_list;
     bool m_saving = false;
 };

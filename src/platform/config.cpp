@@ -17,7 +17,7 @@ namespace Config {
 int read(const AppContext &context, const QString &key, int defaultValue)
 {
     const QString text =
-        IniFile::read(context.state.configPath, section, key, QString::number(defaultValue));
+        IniFile::read(context.configPath(), section, key, QString::number(defaultValue));
     // Truncated toward zero; a value beyond the range of int is taken as its nearest end.
     const double number = std::trunc(Conversions::textToNumber(text));
     return static_cast<int>(std::clamp(number, double(std::numeric_limits<int>::min()),
@@ -26,7 +26,7 @@ int read(const AppContext &context, const QString &key, int defaultValue)
 
 bool write(const AppContext &context, const QString &key, int value)
 {
-    return IniFile::write(context.state.configPath, section, key, QString::number(value));
+    return IniFile::write(context.configPath(), section, key, QString::number(value));
 }
 
 } // namespace Config

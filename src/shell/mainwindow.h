@@ -6,6 +6,7 @@
 #include <memory>
 
 struct AppContext;
+class UserSession;
 class QDialog;
 class QLabel;
 class QTimer;
@@ -14,8 +15,8 @@ namespace Ui {
 class MainWindow;
 }
 
-// The logged-in user's window: prepares the user's files, opens the ledger under "money" and
-// offers the program's commands on a toolbar and in a menu. Every other window opens from here.
+// The logged-in user's window, over the session's open ledger: offers the program's commands
+// on a toolbar and in a menu. Every other window opens from here and gets the session.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -37,12 +38,9 @@ public:
         Exit = 17,
     };
 
-    explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
+    // The session's ledger is open and current.
+    MainWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // False when the ledger could not be opened: the error was shown and the program is to
-    // end without showing this window.
-    bool ledgerOpened() const { return m_ledgerOpened; }
 
     // What a click on the toolbar entry with this index does; other indexes do nothing.
     void runCommand(int index);
@@ -60,9 +58,7 @@ protected:
 private:
     void setUpCommands();
     void setUpStatusBar();
-    void preparePerUserFiles();
     void showBackground();
-    void openLedger();
     void fitBackground();
     void showClock();
     bool confirmExit();
@@ -72,9 +68,9 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     AppContext &m_context;
+    const UserSession &m_session;
     std::array<QLabel *, 3> m_statusParts{};
     QTimer *m_clock;
-    bool m_ledgerOpened = false;
     // Set once the window is leaving by logout or confirmed exit: no exit question then.
     bool m_leaving = false;
 };

@@ -10,18 +10,14 @@ namespace Startup {
 
 void prepareFiles(AppContext &context)
 {
-    ProgramState &state = context.state;
-    state.databaseDir = context.programDirectory + QStringLiteral("Database/");
-    if (!Files::directoryExists(state.databaseDir))
-        Files::createDirectory(state.databaseDir);
+    if (!Files::directoryExists(context.databaseDir()))
+        Files::createDirectory(context.databaseDir());
 
     // A failure here is reported by the store's open, which follows.
-    state.userStorePath = state.databaseDir + QStringLiteral("system.sdt");
-    if (!Files::fileExists(state.userStorePath))
-        UserStore::createEmpty(context.database, state.userStorePath);
+    if (!Files::fileExists(context.userStorePath()))
+        UserStore::createEmpty(context.database, context.userStorePath());
 
-    state.configPath = context.programDirectory + QStringLiteral("配置.ini");
-    if (!Files::fileExists(state.configPath)) {
+    if (!Files::fileExists(context.configPath())) {
         Config::write(context, Config::skinKey, 0);
         Config::write(context, Config::hueKey, 180);
         Config::write(context, Config::backgroundKey, 0);

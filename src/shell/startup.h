@@ -5,8 +5,8 @@ struct AppContext;
 // The start-up work that needs no window, run each time the login window is about to open.
 namespace Startup {
 
-// Sets databaseDir, userStorePath and configPath; creates the Database folder, an empty
-// user store and 配置.ini with its four defaults where they are missing.
+// Creates the Database folder, an empty user store and 配置.ini with its four defaults where
+// they are missing.
 void prepareFiles(AppContext &context);
 
 } // namespace Startup

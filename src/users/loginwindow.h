@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "ledger/usersession.h"
+
 struct AppContext;
 
 namespace Ui {
@@ -21,8 +23,8 @@ public:
 
 signals:
     // The user is logged in and all databases are closed; the window closes right after.
-    // The program answers by showing the splash window.
-    void loggedIn();
+    // The program answers by showing the splash window, then opens the session.
+    void loggedIn(const UserSession &session);
     // 取消 was pressed; the window closes right after and the program is to end at once.
     void quitRequested();
 

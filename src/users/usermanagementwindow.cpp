@@ -94,7 +94,7 @@ void UserManagementWindow::addUser()
         return;
     }
     const bool created = LedgerStore::createFile(
-        m_context.database, UserFiles::of(m_context.state.databaseDir, name).ledger, name);
+        m_context.database, UserFiles::of(m_context.databaseDir(), name).ledger, name);
     // Creating the ledger opened and closed a database of its own; the store works on.
     m_context.database.makeCurrent(UserStore::alias);
     if (!created)
@@ -180,7 +180,7 @@ void UserManagementWindow::deleteUser()
         return;
     }
 
-    const UserFiles files = UserFiles::of(m_context.state.databaseDir, name);
+    const UserFiles files = UserFiles::of(m_context.databaseDir(), name);
     // A ledger that is already gone needs no removing. One that stays keeps the item lists
     // with it, but the user record is gone either way, so the login list must forget the name.
     if (Files::fileExists(files.ledger) && !Files::remove(files.ledger)) {

@@ -40,8 +40,8 @@ bool UserStore::createEmpty(TableDatabase &database, const QString &path)
 bool UserStore::open()
 {
     TableDatabase &database = m_context.database;
-    if (!database.isFileOpen(m_context.state.userStorePath) &&
-        !database.open(m_context.state.userStorePath, alias, storePassword))
+    if (!database.isFileOpen(m_context.userStorePath()) &&
+        !database.open(m_context.userStorePath(), alias, storePassword))
         return false;
     return database.makeCurrent(alias);
 }

@@ -2,6 +2,7 @@
 #include "files.h"
 #include "controlchecks.h"
 #include "guitestmain.h"
+#include "ledger/usersession.h"
 #include "testhome.h"
 #include "uisetup.h"
 
@@ -53,7 +54,7 @@ private slots:
         row("滑块条1", "QSlider", "分组框3", {});
         row("按钮_默认", "QPushButton", "分组框3", u"默认"_s);
         row("分组框1", "QGroupBox", "SettingsWindow", {});
-        row("选择框_用户", "QCheckBox", "分组框1", u"修改密码  当前用户:"_s);
+        row("选择框_用户", "QCheckBox", "分组框1", u"修改密码  当前用户:小明"_s);
         row("标签6", "QLabel", "分组框1", u"老 密 码:"_s);
         row("编辑框_修_旧密码", "QLineEdit", "分组框1", {}, false);
         row("标签7", "QLabel", "分组框1", u"新 密 码:"_s);
@@ -73,7 +74,8 @@ private slots:
         QFETCH(bool, enabled);
 
         TestHome home;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"小明"_s);
+        SettingsWindow window(home.context, session);
         window.show();
         checkControl(window, name, kind, caption, enabled);
         if (QTest::currentTestFailed())
@@ -87,7 +89,8 @@ private slots:
     void initialState()
     {
         TestHome home;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"小明"_s);
+        SettingsWindow window(home.context, session);
 
         QCOMPARE(window.windowTitle(), u"设置"_s);
         QCOMPARE(window.size(), QSize(316 - frameWidth, 274 - frameHeight));
@@ -125,8 +128,8 @@ private slots:
     void checkBoxNamesTheLoggedInUser()
     {
         TestHome home;
-        home.context.state.currentUserName = u"张三"_s;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"张三"_s);
+        SettingsWindow window(home.context, session);
         QCOMPARE(window.findChild<QCheckBox *>(u"选择框_用户"_s)->text(),
                  u"修改密码  当前用户:张三"_s);
     }
@@ -134,7 +137,8 @@ private slots:
     void checkBoxTogglesOnlyThePasswordBoxes()
     {
         TestHome home;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"小明"_s);
+        SettingsWindow window(home.context, session);
         window.show();
         auto *check = window.findChild<QCheckBox *>(u"选择框_用户"_s);
         const auto enabledOthers = [&window, check] {
@@ -156,20 +160,19 @@ private slots:
         }
     }
 
-    // 取消 right after opening writes nothing, calls no skin function and keeps the user.
+    // 取消 right after opening writes nothing and calls no skin function.
     void cancelClosesWithoutSideEffects()
     {
         TestHome home;
-        home.context.state.currentUserName = u"Ann"_s;
-        home.context.state.configPath = home.path(u"配置.ini"_s);
-        QPointer window = new SettingsWindow(home.context);
+        const UserSession session(home.context.databaseDir(), u"Ann"_s);
+        QPointer window = new SettingsWindow(home.context, session);
         window->show();
         window->findChild<QPushButton *>(u"按钮2"_s)->click();
         QTRY_VERIFY(window.isNull());
-        QVERIFY(!Files::fileExists(home.context.state.configPath));
+        QVERIFY(!Files::fileExists(home.context.configPath()));
         QVERIFY(home.skin.calls.isEmpty());
         QVERIFY(home.dialogs.shown().isEmpty());
-        QCOMPARE(home.context.state.currentUserName, u"Ann"_s);
+        QVERIFY(!Files::directoryExists(home.context.databaseDir()));
     }
 };
 

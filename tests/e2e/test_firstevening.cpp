@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!logIn(application, u"小红"_s, u"ming"_s));
         main = logIn(application, u"小红"_s, u"hong"_s);
         QVERIFY(main);
-        QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/小红.men"_s));
+        QVERIFY(home.database.isFileOpen(home.path(u"Database/小红.men"_s)));
         QCOMPARE(home.database.recordCount(), 0);
 
         home.dialogs.expect(u"是否退出程序！！"_s, Dialogs::Icon::Question);

@@ -1,5 +1,6 @@
 #include "guitestmain.h"
 #include "ledger/itemeditorwindow.h"
+#include "ledger/usersession.h"
 #include "reportlistmodel.h"
 #include "testhome.h"
 
@@ -18,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-using Kind = ItemEditorWindow::Kind;
+using Kind = RecordKind;
 using Icon = Dialogs::Icon;
 using Answer = Dialogs::Answer;
 Q_DECLARE_METATYPE(Kind)
@@ -58,11 +59,9 @@ class EditorFixture
 public:
     explicit EditorFixture(const QStringList &expense = threeItems, Kind kind = Kind::Expense)
     {
-        home.context.state.expenseItemsPath = home.path(u"小明_支出项目.txt"_s);
-        home.context.state.incomeItemsPath = home.path(u"小明_收入项目.txt"_s);
-        writeList(home.context.state.expenseItemsPath, expense);
-        writeList(home.context.state.incomeItemsPath, {u"工资"_s, u"奖金"_s});
-        editor = new ItemEditorWindow(home.context, kind);
+        writeList(session.files().expenseItems, expense);
+        writeList(session.files().incomeItems, {u"工资"_s, u"奖金"_s});
+        editor = new ItemEditorWindow(home.context, session, kind);
         editor->show();
     }
     ~EditorFixture() { delete editor.data(); }
@@ -89,6 +88,7 @@ public:
     }
 
     TestHome home;
+    const UserSession session{home.path(), u"小明"_s};
     QPointer<ItemEditorWindow> editor;
 };
 
@@ -184,7 +184,7 @@ private slots:
         f.editor->runToolbarButton(ItemEditorWindow::AddButton);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.rows(), rows);
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath),
+        QCOMPARE(readBytes(f.session.files().expenseItems),
                  QByteArray(QStringEncoder("GB18030").encode(threeItems.join(u"\r\n"_s))));
     }
 
@@ -356,8 +356,8 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(bool, viaToolbar);
         EditorFixture f(threeItems, kind);
-        const QString path = kind == Kind::Expense ? f.home.context.state.expenseItemsPath
-                                                   : f.home.context.state.incomeItemsPath;
+        const QString path =
+            kind == Kind::Expense ? f.session.files().expenseItems : f.session.files().incomeItems;
         // The opener refills its chooser from the file when told: by then it must be written.
         QByteArray fileWhenAnnounced;
         QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
@@ -390,7 +390,7 @@ private slots:
     {
         QFETCH(QString, how);
         EditorFixture f;
-        const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
+        const QByteArray before = readBytes(f.session.files().expenseItems);
         QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
         f.editor->runToolbarButton(ItemEditorWindow::ClearButton);
@@ -404,28 +404,28 @@ private slots:
             f.editor->close();
         }
         QTRY_VERIFY(f.editor.isNull());
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
+        QCOMPARE(readBytes(f.session.files().expenseItems), before);
         QCOMPARE(saved.count(), 0);
     }
 
     void enterInTheListDoesNotSave()
     {
         EditorFixture f;
-        const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
+        const QByteArray before = readBytes(f.session.files().expenseItems);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
         f.editor->runToolbarButton(ItemEditorWindow::ClearButton);
         f.view()->setFocus();
         QTest::keyClick(f.view(), Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.editor && f.editor->isVisible());
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
+        QCOMPARE(readBytes(f.session.files().expenseItems), before);
     }
 
     void failedSaveKeepsTheEditsOpen()
     {
         EditorFixture f;
         // The list file turns into a folder: nothing can be written in its place.
-        const QString path = f.home.context.state.expenseItemsPath;
+        const QString path = f.session.files().expenseItems;
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
         QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);

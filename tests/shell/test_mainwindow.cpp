@@ -3,6 +3,7 @@
 #include "guitestmain.h"
 #include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
 #include "shell/aboutwindow.h"
 #include "shell/application.h"
 #include "shell/clocktext.h"
@@ -36,19 +37,22 @@ const QString exitQuestion = u"是否退出程序！！"_s;
 const QString logoutQuestion = u"是否注销当前用户，换其他用户登陆？"_s;
 const QString password = u"pw"_s;
 
-// The program directory as a successful login leaves it: files prepared, every database
-// closed and the user named. The main window needs no record of the user in the store.
-void prepareLogin(TestHome &home, const QString &user)
+// The program directory as a successful login of the user leaves it, and the user's session
+// opened as the program opens it before the main window comes up. The main window needs no
+// record of the user in the store.
+UserSession logIn(TestHome &home, const QString &user = u"甲"_s)
 {
     Startup::prepareFiles(home.context);
-    home.context.state.currentUserName = user;
+    UserSession session(home.context.databaseDir(), user);
+    if (!session.openUserFiles(home.database))
+        qFatal("cannot open the ledger: %s", qPrintable(home.database.lastError()));
+    return session;
 }
 
-// The main window of user 甲, on screen. It deletes itself when closed.
-MainWindow *showMainWindow(TestHome &home)
+// The main window of the session, on screen. It deletes itself when closed.
+MainWindow *showMainWindow(TestHome &home, const UserSession &session)
 {
-    prepareLogin(home, u"甲"_s);
-    auto *window = new MainWindow(home.context);
+    auto *window = new MainWindow(home.context, session);
     window->show();
     return window;
 }
@@ -106,24 +110,29 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void creationPreparesTheUsersFilesAndLedger()
+    void sessionPreparesTheUsersFilesAndLedger()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        home.skin.calls.clear();
-        QPointer<MainWindow> window = new MainWindow(home.context);
-
-        const ProgramState &state = home.context.state;
-        QCOMPARE(state.expenseItemsPath, home.path(u"Database/甲_支出项目.txt"_s));
-        QCOMPARE(state.incomeItemsPath, home.path(u"Database/甲_收入项目.txt"_s));
-        QCOMPARE(state.ledgerPath, home.path(u"Database/甲.men"_s));
-        QCOMPARE(Files::readAll(state.expenseItemsPath), DefaultItems::expenseFile());
-        QCOMPARE(Files::readAll(state.incomeItemsPath), DefaultItems::incomeFile());
-
-        QVERIFY(window->ledgerOpened());
-        QVERIFY(home.database.isFileOpen(state.ledgerPath));
+        const UserSession session = logIn(home);
+        const UserFiles &files = session.files();
+        QCOMPARE(files.expenseItems, home.path(u"Database/甲_支出项目.txt"_s));
+        QCOMPARE(files.incomeItems, home.path(u"Database/甲_收入项目.txt"_s));
+        QCOMPARE(files.ledger, home.path(u"Database/甲.men"_s));
+        QCOMPARE(session.itemsPath(RecordKind::Expense), files.expenseItems);
+        QCOMPARE(session.itemsPath(RecordKind::Income), files.incomeItems);
+        QCOMPARE(Files::readAll(files.expenseItems), DefaultItems::expenseFile());
+        QCOMPARE(Files::readAll(files.incomeItems), DefaultItems::incomeFile());
+        QVERIFY(home.database.isFileOpen(files.ledger));
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
         QCOMPARE(home.database.recordCount(), 0);
+    }
+
+    void creationShowsTheUser()
+    {
+        TestHome home;
+        const UserSession session = logIn(home);
+        home.skin.calls.clear();
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
 
         QCOMPARE(window->windowTitle(), u"Ordanu 1.2"_s);
         QCOMPARE(statusPart(window, 1)->text(), u"当前用户:甲"_s);
@@ -142,8 +151,8 @@ private slots:
     void existingListsAndLedgerAreKept()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        const QString folder = home.context.state.databaseDir;
+        Startup::prepareFiles(home.context);
+        const QString folder = home.context.databaseDir();
         const QByteArray expense = "a\r\nb";
         const QByteArray income = "c";
         QVERIFY(Files::writeAll(folder + u"甲_支出项目.txt"_s, expense));
@@ -156,20 +165,19 @@ private slots:
                 .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, u"无"_s}));
         home.database.closeAll();
 
-        QPointer<MainWindow> window = new MainWindow(home.context);
+        QVERIFY(UserSession(folder, u"甲"_s).openUserFiles(home.database));
         QCOMPARE(Files::readAll(folder + u"甲_支出项目.txt"_s), expense);
         QCOMPARE(Files::readAll(folder + u"甲_收入项目.txt"_s), income);
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
         QCOMPARE(home.database.recordCount(), 1);
-        delete window;
     }
 
     void unreadableLedgerEndsTheProgram()
     {
         TestHome home;
-        prepareLogin(home, QString());
+        Startup::prepareFiles(home.context);
         addUsers(home, {u"甲"_s});
-        const QString ledger = home.context.state.databaseDir + u"甲.men"_s;
+        const QString ledger = home.context.databaseDir() + u"甲.men"_s;
         QVERIFY(Files::writeAll(ledger, QByteArray(4096, 'x')));
         TableDatabase probe;
         QVERIFY(!probe.open(ledger, LedgerStore::alias, LedgerStore::password(u"甲"_s)));
@@ -215,12 +223,12 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QSize, shown);
         TestHome home;
-        prepareLogin(home, u"甲"_s);
+        const UserSession session = logIn(home);
         QVERIFY(Config::write(home.context, Config::backgroundKey, choice));
         if (!file.isEmpty())
-            QVERIFY(Files::writeAll(home.context.state.databaseDir + u"background.jpg"_s, file));
+            QVERIFY(Files::writeAll(home.context.databaseDir() + u"background.jpg"_s, file));
 
-        QPointer<MainWindow> window = new MainWindow(home.context);
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
         const QPixmap picture = window->findChild<QLabel *>(u"图片框1"_s)->pixmap();
         QCOMPARE(picture.isNull(), !shown.isValid());
         if (shown.isValid())
@@ -231,7 +239,8 @@ private slots:
     void backgroundFollowsTheClientArea()
     {
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QWidget *client = window->centralWidget();
         const QLabel *picture = window->findChild<QLabel *>(u"图片框1"_s);
@@ -270,9 +279,9 @@ private slots:
     void clockRunsInStatusBar()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
+        const UserSession session = logIn(home);
         home.clock.time = QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9));
-        QPointer<MainWindow> window = new MainWindow(home.context);
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
         const auto *timer = window->findChild<QTimer *>(u"时钟1"_s);
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 1000);
@@ -285,8 +294,8 @@ private slots:
     void entriesOfToolbarAndMenu()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
-        QPointer<MainWindow> window = new MainWindow(home.context);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
         // Caption, tool tip, menu item; empty for a separator.
         const QStringList table[] = {
             {u"支出"_s, u"添加支出"_s, u"支出登记"_s},
@@ -328,7 +337,8 @@ private slots:
     void separatorsAndUnknownIndexesDoNothing()
     {
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         const int windows = QApplication::topLevelWidgets().size();
 
         for (const int index : {2, 5, 8, 11, 13, 15, 18, -1, 100}) {
@@ -337,7 +347,6 @@ private slots:
             QCOMPARE(QApplication::topLevelWidgets().size(), windows);
             QVERIFY(window->isVisible());
             QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-            QVERIFY(home.context.tags.addRecord.isEmpty());
         }
         QVERIFY(home.dialogs.shown().isEmpty());
         delete window;
@@ -379,7 +388,8 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, title);
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
 
         QString openedClass;
         QString openedTitle;
@@ -416,9 +426,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(bool, ok);
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QSignalSpy exitRequested(window.data(), &MainWindow::exitRequested);
-        home.context.state.exitConfirmed = !ok;
 
         // Exactly one question: a second one would be unexpected and fail the test.
         home.dialogs.expect(exitQuestion, Dialogs::Icon::Question,
@@ -429,7 +439,6 @@ private slots:
             activate(window, from, MainWindow::Exit);
         QVERIFY(home.dialogs.done());
         QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
-        QCOMPARE(home.context.state.exitConfirmed, ok);
 
         if (ok) {
             QVERIFY(!window->isVisible());
@@ -439,7 +448,7 @@ private slots:
             QVERIFY(window->isVisible());
             QCOMPARE(exitRequested.size(), 0);
             QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-            QVERIFY(home.database.isFileOpen(home.context.state.ledgerPath));
+            QVERIFY(home.database.isFileOpen(session.files().ledger));
             delete window;
         }
     }
@@ -447,7 +456,8 @@ private slots:
     void logoutCancelKeepsEverything()
     {
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Cancel);
@@ -457,20 +467,21 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(logoutRequested.size(), 0);
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-        QVERIFY(home.database.isFileOpen(home.context.state.ledgerPath));
+        QVERIFY(home.database.isFileOpen(session.files().ledger));
         delete window;
     }
 
     void logoutClosesDatabasesWithoutExitQuestion()
     {
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
         window->runCommand(MainWindow::LogOut);
         QCOMPARE(logoutRequested.size(), 1);
-        QVERIFY(!home.database.isFileOpen(home.context.state.ledgerPath));
+        QVERIFY(!home.database.isFileOpen(session.files().ledger));
         QVERIFY(home.database.currentAlias().isEmpty());
         QVERIFY(!window->isVisible());
         QTRY_VERIFY(!window);
@@ -480,14 +491,14 @@ private slots:
     void logoutAndLoginAsAnotherUser()
     {
         TestHome home;
-        prepareLogin(home, QString());
+        Startup::prepareFiles(home.context);
         addUsers(home, {u"甲"_s, u"乙"_s});
         Application application(home.context);
         application.showLogin();
         logInThroughWindow(application, 0);
         QPointer<MainWindow> first = application.mainWindow();
         QVERIFY(first && first->isVisible());
-        QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/甲.men"_s));
+        QVERIFY(home.database.isFileOpen(home.path(u"Database/甲.men"_s)));
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
         first->runCommand(MainWindow::LogOut);
@@ -499,13 +510,9 @@ private slots:
         logInThroughWindow(application, 1);
         MainWindow *second = application.mainWindow();
         QVERIFY(second && second->isVisible());
-        const ProgramState &state = home.context.state;
-        QCOMPARE(state.currentUserName, u"乙"_s);
-        QCOMPARE(state.expenseItemsPath, home.path(u"Database/乙_支出项目.txt"_s));
-        QCOMPARE(state.incomeItemsPath, home.path(u"Database/乙_收入项目.txt"_s));
-        QCOMPARE(state.ledgerPath, home.path(u"Database/乙.men"_s));
-        QVERIFY(Files::fileExists(state.expenseItemsPath));
-        QVERIFY(home.database.isFileOpen(state.ledgerPath));
+        QVERIFY(Files::fileExists(home.path(u"Database/乙_支出项目.txt"_s)));
+        QVERIFY(Files::fileExists(home.path(u"Database/乙_收入项目.txt"_s)));
+        QVERIFY(home.database.isFileOpen(home.path(u"Database/乙.men"_s)));
         QVERIFY(!home.database.isFileOpen(home.path(u"Database/甲.men"_s)));
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
         QCOMPARE(statusPart(second, 1)->text(), u"当前用户:乙"_s);

@@ -109,7 +109,7 @@ QStringList filesIn(const QString &folder)
 // The files a user owns once the main window has run for them.
 void createUserFiles(TestHome &home, const QString &name)
 {
-    const QString base = home.context.state.databaseDir + name;
+    const QString base = home.context.databaseDir() + name;
     QVERIFY(LedgerStore::createFile(home.database, base + u".men"_s, name));
     QVERIFY(Files::writeAll(base + u"_收入项目.txt"_s, "a\r\n"));
     QVERIFY(Files::writeAll(base + u"_支出项目.txt"_s, "b\r\n"));
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(!window.closed());
         QCOMPARE(storeContents(home), storedBefore);
         // Nothing was written beside the store, not even below a refused name.
-        QCOMPARE(filesIn(home.context.state.databaseDir), QStringList{u"system.sdt"_s});
+        QCOMPARE(filesIn(home.context.databaseDir()), QStringList{u"system.sdt"_s});
         QCOMPARE(filesIn(home.path()), QStringList{u"Database"_s});
     }
 
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(passwordIs(home, u"alice"_s, u"pw-a"_s));
 
         // An empty ledger under the user's own password.
-        const QString ledger = home.context.state.databaseDir + name + u".men"_s;
+        const QString ledger = home.context.databaseDir() + name + u".men"_s;
         QVERIFY(home.database.open(ledger, u"check"_s, LedgerStore::password(name)));
         QCOMPARE(home.database.recordCount(), 0);
         QCOMPARE(home.database.fieldName(2), LedgerStore::categoryField);
@@ -341,7 +341,7 @@ private slots:
         if (withFiles)
             createUserFiles(home, u"Bob"_s);
         else
-            QVERIFY(Files::writeAll(home.context.state.databaseDir + u"Bob_支出项目.txt"_s, "c"));
+            QVERIFY(Files::writeAll(home.context.databaseDir() + u"Bob_支出项目.txt"_s, "c"));
         ManagementWindow window(openWindow(home));
         QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
         fill(window, 2, 1, {u"Secret"_s});
@@ -355,7 +355,7 @@ private slots:
         QTRY_VERIFY(!window.get());
 
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"bob"_s}));
-        QCOMPARE(filesIn(home.context.state.databaseDir),
+        QCOMPARE(filesIn(home.context.databaseDir()),
                  (QStringList{u"alice.men"_s, u"alice_支出项目.txt"_s, u"alice_收入项目.txt"_s,
                               u"bob.men"_s, u"bob_支出项目.txt"_s, u"bob_收入项目.txt"_s,
                               u"system.sdt"_s}));
@@ -383,7 +383,7 @@ private slots:
         });
         QVERIFY(home.dialogs.done());
         QCOMPARE(storedNames(home), QStringList());
-        QCOMPARE(filesIn(home.context.state.databaseDir), QStringList{u"system.sdt"_s});
+        QCOMPARE(filesIn(home.context.databaseDir()), QStringList{u"system.sdt"_s});
         QCOMPARE(loginList->count(), 0);
     }
 
@@ -392,7 +392,7 @@ private slots:
         TestHome home;
         prepareUsers(home, twoUsers);
         createUserFiles(home, u"Bob"_s);
-        const QStringList filesBefore = filesIn(home.context.state.databaseDir);
+        const QStringList filesBefore = filesIn(home.context.databaseDir());
         ManagementWindow window(openWindow(home));
         fill(window, 2, 1, {u"Secret"_s});
 
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(list(window, 2)->currentIndex(), 1);
         QCOMPARE(typedIn(window, 2), QStringList{u"Secret"_s});
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s}));
-        QCOMPARE(filesIn(home.context.state.databaseDir), filesBefore);
+        QCOMPARE(filesIn(home.context.databaseDir()), filesBefore);
     }
 
     void cancelButtonClosesWithoutAction()
@@ -435,7 +435,7 @@ private slots:
     {
         TestHome home;
         prepareUsers(home, twoUsers);
-        QVERIFY(Files::remove(home.context.state.userStorePath));
+        QVERIFY(Files::remove(home.context.userStorePath()));
         home.dialogs.expect(u"用户配置文件没有找到！！"_s, Icon::Error);
         home.dialogs.expect(u"用户配置文件没有找到！！"_s, Icon::Error);
         ManagementWindow window(openWindow(home));
@@ -470,7 +470,7 @@ private slots:
         QSignalSpy loggedIn(login.get(), &LoginWindow::loggedIn);
         click(login, u"按钮_登陆"_s);
         QCOMPARE(loggedIn.count(), 1);
-        QCOMPARE(home.context.state.currentUserName, u"新用户"_s);
+        QCOMPARE(loggedInUser(loggedIn), u"新用户"_s);
     }
 };
 
