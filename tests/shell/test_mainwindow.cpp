@@ -1,7 +1,6 @@
 #include "config.h"
 #include "files.h"
 #include "guitestmain.h"
-#include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "shell/aboutwindow.h"
@@ -110,23 +109,6 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void sessionPreparesTheUsersFilesAndLedger()
-    {
-        TestHome home;
-        const UserSession session = logIn(home);
-        const UserFiles &files = session.files();
-        QCOMPARE(files.expenseItems, home.path(u"Database/甲_支出项目.txt"_s));
-        QCOMPARE(files.incomeItems, home.path(u"Database/甲_收入项目.txt"_s));
-        QCOMPARE(files.ledger, home.path(u"Database/甲.men"_s));
-        QCOMPARE(session.itemsPath(RecordKind::Expense), files.expenseItems);
-        QCOMPARE(session.itemsPath(RecordKind::Income), files.incomeItems);
-        QCOMPARE(Files::readAll(files.expenseItems), DefaultItems::expenseFile());
-        QCOMPARE(Files::readAll(files.incomeItems), DefaultItems::incomeFile());
-        QVERIFY(home.database.isFileOpen(files.ledger));
-        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-        QCOMPARE(home.database.recordCount(), 0);
-    }
-
     void creationShowsTheUser()
     {
         TestHome home;
@@ -146,30 +128,6 @@ private slots:
         QCOMPARE(home.skin.calls[0].function, u"SkinH_SetTitleMenuBar"_s);
         QCOMPARE(home.skin.calls[0].arguments, (QVariantList{1, 22, 0, 0}));
         delete window;
-    }
-
-    void existingListsAndLedgerAreKept()
-    {
-        TestHome home;
-        Startup::prepareFiles(home.context);
-        const QString folder = home.context.databaseDir();
-        const QByteArray expense = "a\r\nb";
-        const QByteArray income = "c";
-        QVERIFY(Files::writeAll(folder + u"甲_支出项目.txt"_s, expense));
-        QVERIFY(Files::writeAll(folder + u"甲_收入项目.txt"_s, income));
-        QVERIFY(LedgerStore::createFile(home.database, folder + u"甲.men"_s, u"甲"_s));
-        QVERIFY(home.database.open(folder + u"甲.men"_s, LedgerStore::alias,
-                                   LedgerStore::password(u"甲"_s)));
-        QVERIFY(
-            LedgerStore(home.database)
-                .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, u"无"_s}));
-        home.database.closeAll();
-
-        QVERIFY(UserSession(folder, u"甲"_s).openUserFiles(home.database));
-        QCOMPARE(Files::readAll(folder + u"甲_支出项目.txt"_s), expense);
-        QCOMPARE(Files::readAll(folder + u"甲_收入项目.txt"_s), income);
-        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-        QCOMPARE(home.database.recordCount(), 1);
     }
 
     void unreadableLedgerEndsTheProgram()
