@@ -18,23 +18,6 @@ namespace {
 const QList<std::pair<QString, QString>> twoUsers = {{u"alice"_s, u"pw-a"_s},
                                                      {u"Bob"_s, u"Secret"_s}};
 
-QStringList filesIn(const QString &folder)
-{
-    QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    files.sort();
-    return files;
-}
-
-// The files a user owns once the main window has run for them.
-void createUserFiles(TestHome &home, const QString &name)
-{
-    const UserFiles files = UserFiles::of(home.context.databaseDir(), name);
-    QVERIFY(LedgerStore::createFile(home.database, files.ledger, name));
-    QVERIFY(Files::writeAll(files.incomeItems, "a\r\n"));
-    QVERIFY(Files::writeAll(files.expenseItems, "b\r\n"));
-    QVERIFY(home.database.makeCurrent(UserStore::alias));
-}
-
 } // namespace
 
 // The user management's work without its window, on a real store and real files.

@@ -99,23 +99,6 @@ void confirm(QWidget *window)
     click(window, u"按钮_确定"_s);
 }
 
-QStringList filesIn(const QString &folder)
-{
-    QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    files.sort();
-    return files;
-}
-
-// The files a user owns once the main window has run for them.
-void createUserFiles(TestHome &home, const QString &name)
-{
-    const QString base = home.context.databaseDir() + name;
-    QVERIFY(LedgerStore::createFile(home.database, base + u".men"_s, name));
-    QVERIFY(Files::writeAll(base + u"_收入项目.txt"_s, "a\r\n"));
-    QVERIFY(Files::writeAll(base + u"_支出项目.txt"_s, "b\r\n"));
-    QVERIFY(home.database.makeCurrent(UserStore::alias));
-}
-
 // Every record as stored (name and password hash): unchanged only if nothing was written.
 QStringList storeContents(TestHome &home)
 {
@@ -302,6 +285,28 @@ private slots:
         home.database.close(u"check"_s);
         QVERIFY(!home.database.open(ledger, u"check"_s, u"quilt4862"_s));
         QCOMPARE(usersChanged.count(), 1);
+    }
+
+    // The user is stored before the ledger is written: a ledger that cannot be written is told,
+    // and the opener's list follows the store all the same.
+    void addWithALedgerThatCannotBeWritten()
+    {
+        TestHome home;
+        prepareUsers(home, twoUsers);
+        const QString ledger = home.context.databaseDir() + u"carol.men"_s;
+        QVERIFY(QDir().mkdir(ledger));
+        TableDatabase probe;
+        QVERIFY(!probe.create(ledger, LedgerStore::fields(), u"x"_s));
+        ManagementWindow window(openWindow(home));
+        QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
+        fill(window, 0, 0, {u"carol"_s, u"p"_s, u"p"_s});
+
+        home.dialogs.expect(probe.lastError(), Icon::Error);
+        confirm(window);
+        QVERIFY(home.dialogs.done());
+        QTRY_VERIFY(!window.get());
+        QCOMPARE(usersChanged.count(), 1);
+        QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, u"carol"_s}));
     }
 
     void changePassword()

@@ -3,11 +3,14 @@
 #include "appcontext.h"
 #include "controlchecks.h"
 #include "files.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/userfiles.h"
 #include "ledger/usersession.h"
 #include "testhome.h"
 #include "users/userstore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -48,6 +51,24 @@ inline QStringList storedNames(TestHome &home)
     if (!store.open())
         return {QStringLiteral("(store not open)")};
     return store.names();
+}
+
+// The names of what a folder holds, sorted.
+inline QStringList filesIn(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    files.sort();
+    return files;
+}
+
+// The files a user owns once the session has run for them; leaves "system" current.
+inline void createUserFiles(TestHome &home, const QString &name)
+{
+    const UserFiles files = UserFiles::of(home.context.databaseDir(), name);
+    QVERIFY(LedgerStore::createFile(home.database, files.ledger, name));
+    QVERIFY(Files::writeAll(files.incomeItems, "a\r\n"));
+    QVERIFY(Files::writeAll(files.expenseItems, "b\r\n"));
+    QVERIFY(home.database.makeCurrent(UserStore::alias));
 }
 
 // A window that deletes itself on close: the test holds it weakly and removes what is left.
