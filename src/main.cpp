@@ -50,8 +50,7 @@ int main(int argc, char *argv[])
     SystemClock clock;
     QtSkinLayer skin;
     AppContext context{database, textFiles, dialogs,
-                       clock,    skin,      Files::withTrailingSeparator(programDirectory),
-                       {},       {}};
+                       clock,    skin,      Files::withTrailingSeparator(programDirectory)};
 
     setUpUserInterface(app);
     QApplication::setWindowIcon(Pictures::programIcon());

@@ -14,6 +14,7 @@
 #include "ledger/itemeditorwindow.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/modifyrecordwindow.h"
+#include "ledger/usersession.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
 #include "shell/aboutwindow.h"
@@ -103,8 +104,7 @@ int main(int argc, char *argv[])
     SystemClock clock;
     QtSkinLayer skin;
     AppContext context{database, textFiles, dialogs,
-                       clock,    skin,      Files::withTrailingSeparator(home.path()),
-                       {},       {}};
+                       clock,    skin,      Files::withTrailingSeparator(home.path())};
 
     Startup::prepareFiles(context);
     const bool plain = argc > 2 && QString::fromLocal8Bit(argv[2]) == u"plain"_s;
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     auto *login = new LoginWindow(context);
-    auto *users = new UserManagementWindow(context, login, login);
+    auto *users = new UserManagementWindow(context, login);
     fillPasswords(users);
     fillPasswords(login);
     auto *pages = users->findChild<QTabWidget *>(QStringLiteral("选择夹1"));
@@ -133,20 +133,24 @@ int main(int argc, char *argv[])
     ok &= render(login, output + u"01-login.png"_s);
 
     database.closeAll();
-    context.state.currentUserName = user;
-    auto *main = new MainWindow(context);
+    const UserSession session(context.databaseDir(), user);
+    if (!session.openUserFiles(database)) {
+        std::fprintf(stderr, "cannot open the ledger: %s\n", qUtf8Printable(database.lastError()));
+        return 1;
+    }
+    auto *main = new MainWindow(context, session);
     ok &= grab(main, output + u"03-main.png"_s); // stays open: the others open over it
 
-    ok &= render(new ItemEditorWindow(context, ItemEditorWindow::Kind::Expense, main),
+    ok &= render(new ItemEditorWindow(context, session, RecordKind::Expense, main),
                  output + u"04-expenseitems.png"_s);
-    ok &= render(new ItemEditorWindow(context, ItemEditorWindow::Kind::Income, main),
+    ok &= render(new ItemEditorWindow(context, session, RecordKind::Income, main),
                  output + u"05-incomeitems.png"_s);
     ok &= render(new ModifyRecordWindow(context, main), output + u"06-modifyrecord.png"_s);
-    auto *settings = new SettingsWindow(context, main);
+    auto *settings = new SettingsWindow(context, session, main);
     fillPasswords(settings);
     ok &= render(settings, output + u"07-settings.png"_s);
-    context.tags.addRecord = LedgerStore::expense;
-    ok &= render(new AddRecordWindow(context, main), output + u"08-addrecord.png"_s);
+    ok &= render(new AddRecordWindow(context, session, RecordKind::Expense, main),
+                 output + u"08-addrecord.png"_s);
     // A few records, so the result lists show rows.
     LedgerStore ledger(database);
     const QDateTime today = clock.now();

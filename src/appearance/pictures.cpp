@@ -167,8 +167,7 @@ QPixmap customBackground(const AppContext &context)
 {
     QPixmap pixmap;
     // The format is found from the bytes: a chosen .bmp or .gif keeps its own under this name.
-    pixmap.loadFromData(
-        Files::readAll(context.state.databaseDir + QStringLiteral("background.jpg")));
+    pixmap.loadFromData(Files::readAll(context.databaseDir() + QStringLiteral("background.jpg")));
     return pixmap;
 }
 

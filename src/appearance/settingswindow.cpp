@@ -3,16 +3,18 @@
 #include "ui_settingswindow.h"
 
 #include "appcontext.h"
+#include "ledger/usersession.h"
 #include "uisetup.h"
 
-SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::SettingsWindow>()), m_context(context)
+SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::SettingsWindow>()), m_context(context),
+      m_session(session)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(316 - frameWidth, 274 - frameHeight);
 
-    m_ui->选择框_用户->setText(m_ui->选择框_用户->text() + m_context.state.currentUserName);
+    m_ui->选择框_用户->setText(m_ui->选择框_用户->text() + m_session.userName());
 
     // The boxes follow the tick, so they are usable exactly while a change is asked for.
     connect(m_ui->选择框_用户, &QCheckBox::toggled, this, &SettingsWindow::enablePasswordBoxes);

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct AppContext;
+class UserSession;
 
 namespace Ui {
 class SettingsWindow;
@@ -16,7 +17,7 @@ class SettingsWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsWindow(AppContext &context, QWidget *parent = nullptr);
+    SettingsWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~SettingsWindow() override;
 
 private:
@@ -24,4 +25,5 @@ private:
 
     std::unique_ptr<Ui::SettingsWindow> m_ui;
     AppContext &m_context;
+    const UserSession &m_session;
 };

@@ -12,17 +12,12 @@
 #include "ledgerstore.h"
 #include "recordinputs.h"
 #include "uisetup.h"
+#include "usersession.h"
 
-namespace {
-
-const QString expenseCaption = QStringLiteral("添加 支出记录");
-const QString incomeCaption = QStringLiteral("添加 收入记录");
-
-} // namespace
-
-AddRecordWindow::AddRecordWindow(AppContext &context, QWidget *parent)
+AddRecordWindow::AddRecordWindow(AppContext &context, const UserSession &session, RecordKind kind,
+                                 QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AddRecordWindow>()), m_context(context),
-      m_category(context.tags.addRecord)
+      m_session(session), m_kind(kind)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -37,19 +32,12 @@ AddRecordWindow::AddRecordWindow(AppContext &context, QWidget *parent)
     connect(m_ui->按钮_编辑项目, &QPushButton::clicked, this, &AddRecordWindow::editItems);
     connect(m_ui->按钮_保存项目, &QPushButton::clicked, this, &AddRecordWindow::saveTypedItem);
 
-    if (m_category == LedgerStore::expense) {
-        setWindowTitle(expenseCaption);
-        loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_context.state.expenseItemsPath, this);
-    } else if (m_category == LedgerStore::income) {
-        setWindowTitle(incomeCaption);
-        loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_context.state.incomeItemsPath, this);
-    }
+    setWindowTitle(m_kind == RecordKind::Expense ? QStringLiteral("添加 支出记录")
+                                                 : QStringLiteral("添加 收入记录"));
+    loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_session.itemsPath(m_kind), this);
 }
 
-AddRecordWindow::~AddRecordWindow()
-{
-    m_context.tags.addRecord.clear();
-}
+AddRecordWindow::~AddRecordWindow() = default;
 
 void AddRecordWindow::addRecord()
 {
@@ -75,7 +63,7 @@ void AddRecordWindow::addRecord()
         showError(ledger.lastError());
         return;
     }
-    const LedgerEntry entry{DayText::fromDate(m_ui->日期框->dateTime()), m_category,
+    const LedgerEntry entry{DayText::fromDate(m_ui->日期框->dateTime()), categoryText(m_kind),
                             chooser->currentText(), Conversions::textToNumber(amount->text()),
                             remark->toPlainText()};
     if (!ledger.append(entry)) {
@@ -102,28 +90,15 @@ void AddRecordWindow::saveTypedItem()
     if (item.isEmpty())
         return;
     chooser->insertItem(0, item);
-    // The file follows the caption, so a window opened with another tag writes nothing.
-    const QString caption = windowTitle();
-    if (caption == expenseCaption)
-        writeItemsFromChooser(m_context, *chooser, m_context.state.expenseItemsPath, this);
-    else if (caption == incomeCaption)
-        writeItemsFromChooser(m_context, *chooser, m_context.state.incomeItemsPath, this);
+    writeItemsFromChooser(m_context, *chooser, m_session.itemsPath(m_kind), this);
 }
 
 void AddRecordWindow::editItems()
 {
-    ItemEditorWindow::Kind kind;
-    if (m_category == LedgerStore::expense) {
-        m_context.tags.expenseEditor = QStringLiteral("添加支出");
-        kind = ItemEditorWindow::Kind::Expense;
-    } else if (m_category == LedgerStore::income) {
-        m_context.tags.incomeEditor = QStringLiteral("添加收入");
-        kind = ItemEditorWindow::Kind::Income;
-    } else {
-        return;
-    }
-    auto *editor = new ItemEditorWindow(m_context, kind, this);
-    editor->setChooserToRefill(m_ui->组合框_项目);
+    auto *editor = new ItemEditorWindow(m_context, m_session, m_kind, this);
+    connect(editor, &ItemEditorWindow::itemsSaved, this, [this, editor] {
+        loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_session.itemsPath(m_kind), editor);
+    });
     editor->exec();
 }
 

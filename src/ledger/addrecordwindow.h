@@ -4,21 +4,24 @@
 
 #include <memory>
 
+#include "recordkind.h"
+
 struct AppContext;
+class UserSession;
 
 namespace Ui {
 class AddRecordWindow;
 }
 
-// Enters new expenses or incomes, one ledger record per 确认. The opener sets
-// context.tags.addRecord to "支出" or "收入" before creating the window; it decides the
-// caption, the item list offered and the category written. With "连续添加" ticked the window
-// stays open for the next entry. The date picker starts at the clock's current date.
+// Enters new expenses or incomes, one ledger record per 确认. The kind, chosen by the opener,
+// decides the caption, the item list offered and the category written. With "连续添加" ticked
+// the window stays open for the next entry. The date picker starts at the clock's current date.
 class AddRecordWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    AddRecordWindow(AppContext &context, QWidget *parent = nullptr);
+    AddRecordWindow(AppContext &context, const UserSession &session, RecordKind kind,
+                    QWidget *parent = nullptr);
     ~AddRecordWindow() override;
 
 private:
@@ -29,6 +32,6 @@ private:
 
     std::unique_ptr<Ui::AddRecordWindow> m_ui;
     AppContext &m_context;
-    // The tag as the window was created with it; the shared tag is reset on destruction.
-    const QString m_category;
+    const UserSession &m_session;
+    const RecordKind m_kind;
 };

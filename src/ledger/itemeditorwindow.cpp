@@ -2,13 +2,9 @@
 
 #include "ui_itemeditorwindow.h"
 
-#include <QComboBox>
 #include <QPixmap>
 #include <QStyle>
 #include <QTransform>
-
-#include <algorithm>
-#include <array>
 
 #include "appcontext.h"
 #include "dialogs.h"
@@ -16,6 +12,7 @@
 #include "reportlistmodel.h"
 #include "reportsort.h"
 #include "uisetup.h"
+#include "usersession.h"
 
 namespace {
 
@@ -27,15 +24,16 @@ QIcon turnedIcon(QStyle *style, QStyle::StandardPixmap pixmap)
 
 } // namespace
 
-ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *parent)
+ItemEditorWindow::ItemEditorWindow(AppContext &context, const UserSession &session, RecordKind kind,
+                                   QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ItemEditorWindow>()), m_context(context),
-      m_kind(kind), m_list(new ReportListModel(this))
+      m_session(session), m_kind(kind), m_list(new ReportListModel(this))
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(410 - frameWidth, 368 - frameHeight);
 
-    const bool expense = m_kind == Kind::Expense;
+    const bool expense = m_kind == RecordKind::Expense;
     setWindowTitle(expense ? QStringLiteral("支出项目 编辑") : QStringLiteral("收入项目 编辑"));
     QToolBar *toolbar = m_ui->工具条1;
     toolbar->move(expense ? QPoint(8, 8) : QPoint(0, 0));
@@ -84,21 +82,13 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, Kind kind, QWidget *pare
     connect(m_ui->按钮1, &QPushButton::clicked, this, &ItemEditorWindow::save);
     connect(m_ui->按钮2, &QPushButton::clicked, this, &ItemEditorWindow::close);
 
-    loadItemsIntoEditor(m_context, m_list, itemsPath(), this);
+    loadItemsIntoEditor(m_context, m_list, m_session.itemsPath(m_kind), this);
     // The list takes the focus when the window opens; without this it would make the first
     // row current, which looks chosen although nothing is selected.
     m_ui->超级列表框1->setCurrentIndex({});
 }
 
-ItemEditorWindow::~ItemEditorWindow()
-{
-    tag().clear();
-}
-
-void ItemEditorWindow::setChooserToRefill(QComboBox *chooser)
-{
-    m_chooserToRefill = chooser;
-}
+ItemEditorWindow::~ItemEditorWindow() = default;
 
 void ItemEditorWindow::addItem()
 {
@@ -217,19 +207,13 @@ void ItemEditorWindow::save()
     if (m_saving)
         return;
     m_saving = true;
-    const bool written = writeItemsFromEditor(m_context, *m_list, itemsPath(), this);
+    const bool written =
+        writeItemsFromEditor(m_context, *m_list, m_session.itemsPath(m_kind), this);
     m_saving = false;
     // After the failure message the editor stays open, so the edits are not lost.
     if (!written)
         return;
-
-    static const std::array<QString, 3> expenseOpeners = {
-        QStringLiteral("添加支出"), QStringLiteral("修改支出"), QStringLiteral("支出统计")};
-    static const std::array<QString, 3> incomeOpeners = {
-        QStringLiteral("添加收入"), QStringLiteral("修改收入"), QStringLiteral("收入统计")};
-    const auto &openers = m_kind == Kind::Expense ? expenseOpeners : incomeOpeners;
-    if (m_chooserToRefill && std::find(openers.begin(), openers.end(), tag()) != openers.end())
-        loadItemsIntoChooser(m_context, m_chooserToRefill, itemsPath(), this);
+    emit itemsSaved();
     close();
 }
 
@@ -243,15 +227,4 @@ int ItemEditorWindow::selectedRow() const
 void ItemEditorWindow::selectRow(int row)
 {
     m_ui->超级列表框1->selectRow(row);
-}
-
-QString &ItemEditorWindow::tag() const
-{
-    return m_kind == Kind::Expense ? m_context.tags.expenseEditor : m_context.tags.incomeEditor;
-}
-
-QString ItemEditorWindow::itemsPath() const
-{
-    return m_kind == Kind::Expense ? m_context.state.expenseItemsPath
-                                   : m_context.state.incomeItemsPath;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 
+#include "recordkind.h"
+
 struct AppContext;
-class QComboBox;
+class UserSession;
 class ReportListModel;
 
 namespace Ui {
@@ -15,28 +16,21 @@ class ItemEditorWindow;
 }
 
 // Edits one of the user's two item lists; the file changes only when the list is saved.
-// Opened modally. The opener sets the editor's tag (context.tags.expenseEditor or
-// incomeEditor) before creating it; the tag is reset to empty when the editor goes away.
+// Opened modally. A successful save is announced through itemsSaved(), so that an opener
+// with an item chooser can fill it again from the file.
 class ItemEditorWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Kind
-    {
-        Expense,
-        Income
-    };
-
-    ItemEditorWindow(AppContext &context, Kind kind, QWidget *parent = nullptr);
+    ItemEditorWindow(AppContext &context, const UserSession &session, RecordKind kind,
+                     QWidget *parent = nullptr);
     ~ItemEditorWindow() override;
 
-    // The opener's item chooser. After a successful save it is refilled from the saved file,
-    // but only when the tag at that moment is one of this editor's opener tags
-    // ("添加支出", "修改支出", "支出统计" for the expense editor; the 收入 ones for the
-    // income editor). Without a chooser, or with another tag, nothing is refilled.
-    void setChooserToRefill(QComboBox *chooser);
-
     const ReportListModel &list() const { return *m_list; }
+
+signals:
+    // The list file was written; emitted before the editor closes.
+    void itemsSaved();
 
 private:
     // The toolbar's commands, each behind its named action.
@@ -55,13 +49,11 @@ private:
     void selectRow(int row);
     // The selected row when a move can change anything, else −1.
     int movableRow(bool towardTop) const;
-    QString &tag() const;
-    QString itemsPath() const;
 
     std::unique_ptr<Ui::ItemEditorWindow> m_ui;
     AppContext &m_context;
-    const Kind m_kind;
+    const UserSession &m_session;
+    const RecordKind m_kind;
     ReportListModel *m_list;
-    QPointer<QComboBox> m_chooserToRefill;
     bool m_saving = false;
 };

@@ -29,7 +29,7 @@ namespace Config {
 int read(const AppContext &context, const QString &key, int defaultValue)
 {
     const QString text =
-        IniFile::read(context.state.configPath, section, key, QString::number(defaultValue));
+        IniFile::read(context.configPath(), section, key, QString::number(defaultValue));
     double number = std::trunc(Conversions::textToNumber(text));
     if (key == hueKey)
         number = hueOnTheCircle(number);
@@ -40,7 +40,7 @@ int read(const AppContext &context, const QString &key, int defaultValue)
 
 Outcome write(const AppContext &context, const QString &key, int value)
 {
-    return IniFile::write(context.state.configPath, section, key, QString::number(value));
+    return IniFile::write(context.configPath(), section, key, QString::number(value));
 }
 
 } // namespace Config

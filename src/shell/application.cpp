@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "splashwindow.h"
 #include "startup.h"
+#include "tabledatabase.h"
 #include "users/loginwindow.h"
 
 Application::Application(AppContext &context, QObject *parent) : QObject(parent), m_context(context)
@@ -50,8 +51,9 @@ void Application::showLogin()
     m_login->show();
 }
 
-void Application::showSplash()
+void Application::showSplash(const UserSession &session)
 {
+    m_session = session;
     m_splash = new SplashWindow;
     connect(m_splash, &SplashWindow::finished, this, &Application::showMainWindow);
     m_splash->show();
@@ -59,14 +61,13 @@ void Application::showSplash()
 
 void Application::showMainWindow()
 {
-    auto *window = new MainWindow(m_context);
-    if (!window->ledgerOpened()) {
-        // The error was shown; without the user's ledger there is nothing to work on.
-        delete window;
+    if (!m_session.openUserFiles(m_context.database)) {
+        // Without the user's ledger there is nothing to work on.
+        m_context.dialogs.message(nullptr, m_context.database.lastError(), Dialogs::Icon::Error);
         emit endRequested(1);
         return;
     }
-    m_main = window;
+    m_main = new MainWindow(m_context, m_session);
     connect(m_main, &MainWindow::logoutRequested, this, &Application::showLogin);
     connect(m_main, &MainWindow::exitRequested, this, [this] { emit endRequested(0); });
     m_main->show();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "ledger/usersession.h"
+
 struct AppContext;
 class LoginWindow;
 class MainWindow;
@@ -33,10 +35,13 @@ signals:
     void endRequested(int exitCode);
 
 private:
-    void showSplash();
+    void showSplash(const UserSession &session);
     void showMainWindow();
 
     AppContext &m_context;
+    // The user of the main window, from the last login; the main window and the windows it
+    // opens refer to it.
+    UserSession m_session;
     QPointer<LoginWindow> m_login;
     QPointer<SplashWindow> m_splash;
     QPointer<MainWindow> m_main;

@@ -16,12 +16,9 @@
 #include "clocktext.h"
 #include "config.h"
 #include "dialogs.h"
-#include "files.h"
 #include "ledger/addrecordwindow.h"
-#include "ledger/defaultitems.h"
 #include "ledger/itemeditorwindow.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/userfiles.h"
+#include "ledger/usersession.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
 #include "skinlayer.h"
@@ -33,9 +30,9 @@ const QString exitQuestion = QStringLiteral("是否退出程序！！");
 
 } // namespace
 
-MainWindow::MainWindow(AppContext &context, QWidget *parent)
+MainWindow::MainWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_context(context),
-      m_clock(new QTimer(this))
+      m_session(session), m_clock(new QTimer(this))
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,14 +43,12 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     m_ui->centralwidget->installEventFilter(this);
 
     // Creation, in this order.
-    preparePerUserFiles();
     setWindowTitle(QStringLiteral("Ordanu 1.2"));
     showBackground();
     fitBackground();
-    m_statusParts[1]->setText(QStringLiteral("当前用户:") + m_context.state.currentUserName);
+    m_statusParts[1]->setText(QStringLiteral("当前用户:") + m_session.userName());
     m_statusParts[2]->setText(QStringLiteral("Ordanu 家庭记账 · 免费软件"));
     m_context.skin.setTitleMenuBar(this, 1, 22, 0, 0);
-    openLedger();
 
     m_clock->setObjectName(QStringLiteral("时钟1"));
     m_clock->setInterval(1000);
@@ -123,44 +118,12 @@ void MainWindow::setUpStatusBar()
     m_statusParts[2]->setMinimumWidth(1);
 }
 
-void MainWindow::preparePerUserFiles()
-{
-    ProgramState &state = m_context.state;
-    const UserFiles files = UserFiles::of(state.databaseDir, state.currentUserName);
-    // A missing list is written anew without a word; the user sees the default items.
-    state.expenseItemsPath = files.expenseItems;
-    if (!Files::fileExists(state.expenseItemsPath))
-        Files::writeAll(state.expenseItemsPath, DefaultItems::expenseFile());
-    state.incomeItemsPath = files.incomeItems;
-    if (!Files::fileExists(state.incomeItemsPath))
-        Files::writeAll(state.incomeItemsPath, DefaultItems::incomeFile());
-}
-
 void MainWindow::showBackground()
 {
     // An unreadable custom picture leaves the background empty.
     const bool builtIn = Config::read(m_context, Config::backgroundKey, 0) == 0;
     m_ui->图片框1->setPixmap(builtIn ? Pictures::background()
                                      : Pictures::customBackground(m_context));
-}
-
-void MainWindow::openLedger()
-{
-    ProgramState &state = m_context.state;
-    TableDatabase &database = m_context.database;
-    state.ledgerPath = UserFiles::of(state.databaseDir, state.currentUserName).ledger;
-    // A ledger deleted behind the program's back comes back empty.
-    if (!Files::fileExists(state.ledgerPath))
-        LedgerStore::createFile(database, state.ledgerPath, state.currentUserName);
-
-    if (!database.open(state.ledgerPath, LedgerStore::alias,
-                       LedgerStore::password(state.currentUserName))) {
-        m_context.dialogs.message(this, database.lastError(), Dialogs::Icon::Error);
-        return;
-    }
-    m_ledgerOpened = true;
-    if (!database.makeCurrent(LedgerStore::alias))
-        m_context.dialogs.message(this, database.lastError(), Dialogs::Icon::Error);
 }
 
 void MainWindow::fitBackground()
@@ -183,28 +146,27 @@ void MainWindow::showClock()
 
 void MainWindow::addExpense()
 {
-    addRecord(LedgerStore::expense);
+    addRecord(RecordKind::Expense);
 }
 
 void MainWindow::addIncome()
 {
-    addRecord(LedgerStore::income);
+    addRecord(RecordKind::Income);
 }
 
-void MainWindow::addRecord(const QString &category)
+void MainWindow::addRecord(RecordKind kind)
 {
-    m_context.tags.addRecord = category;
-    openModally(new AddRecordWindow(m_context, this));
+    openModally(new AddRecordWindow(m_context, m_session, kind, this));
 }
 
 void MainWindow::editExpenseItems()
 {
-    openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Expense, this));
+    openModally(new ItemEditorWindow(m_context, m_session, RecordKind::Expense, this));
 }
 
 void MainWindow::editIncomeItems()
 {
-    openModally(new ItemEditorWindow(m_context, ItemEditorWindow::Kind::Income, this));
+    openModally(new ItemEditorWindow(m_context, m_session, RecordKind::Income, this));
 }
 
 void MainWindow::openQuery()
@@ -219,7 +181,7 @@ void MainWindow::openStatistics()
 
 void MainWindow::openSettings()
 {
-    openModally(new SettingsWindow(m_context, this));
+    openModally(new SettingsWindow(m_context, m_session, this));
 }
 
 void MainWindow::openAbout()
@@ -235,10 +197,8 @@ void MainWindow::openModally(QDialog *window)
 
 bool MainWindow::confirmExit()
 {
-    const Dialogs::Answer answer = m_context.dialogs.message(
-        this, exitQuestion, Dialogs::Icon::Question, Dialogs::Buttons::OkCancel);
-    m_context.state.exitConfirmed = answer == Dialogs::Answer::Ok;
-    return m_context.state.exitConfirmed;
+    return m_context.dialogs.message(this, exitQuestion, Dialogs::Icon::Question,
+                                     Dialogs::Buttons::OkCancel) == Dialogs::Answer::Ok;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

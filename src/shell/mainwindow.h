@@ -6,6 +6,8 @@
 #include <memory>
 
 struct AppContext;
+class UserSession;
+enum class RecordKind;
 class QDialog;
 class QLabel;
 class QTimer;
@@ -14,18 +16,15 @@ namespace Ui {
 class MainWindow;
 }
 
-// The logged-in user's window: prepares the user's files, opens the ledger under "money" and
-// offers the program's commands on a toolbar and in a menu. Every other window opens from here.
+// The logged-in user's window, over the session's open ledger: offers the program's commands
+// on a toolbar and in a menu. Every other window opens from here and gets the session.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
+    // The session's ledger is open and current.
+    MainWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // False when the ledger could not be opened: the error was shown and the program is to
-    // end without showing this window.
-    bool ledgerOpened() const { return m_ledgerOpened; }
 
 signals:
     // The user confirmed the logout; the databases are closed and this window closes next.
@@ -40,9 +39,7 @@ protected:
 private:
     void setUpCommands();
     void setUpStatusBar();
-    void preparePerUserFiles();
     void showBackground();
-    void openLedger();
     void fitBackground();
     void showClock();
     // The commands, each behind one action shown in the menu and on the toolbar.
@@ -54,7 +51,7 @@ private:
     void openStatistics();
     void openSettings();
     void openAbout();
-    void addRecord(const QString &category);
+    void addRecord(RecordKind kind);
     bool confirmExit();
     void logOut();
     void exitProgram();
@@ -62,9 +59,9 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     AppContext &m_context;
+    const UserSession &m_session;
     std::array<QLabel *, 3> m_statusParts{};
     QTimer *m_clock;
-    bool m_ledgerOpened = false;
     // Set once the window is leaving by logout or confirmed exit: no exit question then.
     bool m_leaving = false;
 };

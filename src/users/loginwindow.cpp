@@ -9,6 +9,7 @@
 #include "uisetup.h"
 #include "userlists.h"
 #include "usermanagementwindow.h"
+#include "username.h"
 #include "userstore.h"
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
@@ -59,17 +60,22 @@ void LoginWindow::logIn()
         m_ui->编辑框_密码->setFocus();
         return;
     }
+    // The name becomes part of file names; one put into the store by hand may not be usable.
+    if (const QString problem = userNameProblem(name); !problem.isEmpty()) {
+        m_context.dialogs.message(this, problem, Dialogs::Icon::Error);
+        return;
+    }
     m_context.database.closeAll();
-    m_context.state.currentUserName = name;
     Config::write(m_context, Config::currentUserKey, users->currentIndex());
     // The splash must be up before this window goes, or the program would be left windowless.
-    emit loggedIn();
+    emit loggedIn(UserSession(m_context.databaseDir(), name));
     close();
 }
 
 void LoginWindow::openUserManagement()
 {
-    auto *window = new UserManagementWindow(m_context, this, this);
+    auto *window = new UserManagementWindow(m_context, this);
+    connect(window, &UserManagementWindow::usersChanged, this, &LoginWindow::refillUsers);
     window->exec();
 }
 

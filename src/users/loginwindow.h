@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "ledger/usersession.h"
+
 struct AppContext;
 
 namespace Ui {
@@ -19,19 +21,18 @@ public:
     LoginWindow(AppContext &context, QWidget *parent = nullptr);
     ~LoginWindow() override;
 
-    // Fills the user list again from the store (after a user was added or deleted).
-    void refillUsers();
-
 signals:
     // The user is logged in and all databases are closed; the window closes right after.
-    // The program answers by showing the splash window.
-    void loggedIn();
+    // The program answers by showing the splash window, then opens the session.
+    void loggedIn(const UserSession &session);
     // 取消 was pressed; the window closes right after and the program is to end at once.
     void quitRequested();
 
 private:
     void logIn();
     void openUserManagement();
+    // Fills the user list again from the store (after a user was added or deleted).
+    void refillUsers();
     void quit();
 
     std::unique_ptr<Ui::LoginWindow> m_ui;

@@ -20,8 +20,8 @@ void showNames(QComboBox *list, const QStringList &names)
 
 void listUsersForLogin(AppContext &context, QComboBox *list, QWidget *messageParent)
 {
-    if (!Files::fileExists(context.state.userStorePath)) {
-        UserStore::createEmpty(context.database, context.state.userStorePath);
+    if (!Files::fileExists(context.userStorePath())) {
+        UserStore::createEmpty(context.database, context.userStorePath());
         return;
     }
     UserStore store(context);
@@ -41,7 +41,7 @@ void listUsersForLogin(AppContext &context, QComboBox *list, QWidget *messagePar
 
 void listUsersForManagement(AppContext &context, QComboBox *list, QWidget *messageParent)
 {
-    if (!Files::fileExists(context.state.userStorePath)) {
+    if (!Files::fileExists(context.userStorePath())) {
         context.dialogs.message(messageParent, QStringLiteral("用户配置文件没有找到！！"),
                                 Dialogs::Icon::Error);
         return;

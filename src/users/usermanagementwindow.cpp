@@ -4,19 +4,14 @@
 
 #include "appcontext.h"
 #include "dialogs.h"
-#include "files.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/userfiles.h"
-#include "loginwindow.h"
 #include "uisetup.h"
+#include "useraccounts.h"
 #include "userlists.h"
 #include "username.h"
 #include "userstore.h"
 
-UserManagementWindow::UserManagementWindow(AppContext &context, LoginWindow *loginWindow,
-                                           QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context),
-      m_loginWindow(loginWindow)
+UserManagementWindow::UserManagementWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,8 +78,8 @@ void UserManagementWindow::addUser()
         password->setFocus();
         return;
     }
-    UserStore store(m_context);
-    if (store.find(name)) {
+    UserAccounts accounts(m_context);
+    if (accounts.exists(name)) {
         showError(QStringLiteral("存在相同的用户名！！请重新输入！！"));
         nameBox->clear();
         password->clear();
@@ -92,20 +87,15 @@ void UserManagementWindow::addUser()
         nameBox->setFocus();
         return;
     }
-    if (!store.add(name, password->text())) {
-        showError(store.lastError());
+    const UserAccounts::Change change = accounts.add(name, password->text());
+    if (!change.error.isEmpty())
+        showError(change.error);
+    if (!change.usersChanged)
         return;
-    }
-    const bool created = LedgerStore::createFile(
-        m_context.database, UserFiles::of(m_context.state.databaseDir, name).ledger, name);
-    // Creating the ledger opened and closed a database of its own; the store works on.
-    m_context.database.makeCurrent(UserStore::alias);
-    if (!created)
-        return;
-
-    m_context.dialogs.message(this, QStringLiteral("用户名和密码创建成功！"),
-                              Dialogs::Icon::Information);
-    refillLoginList();
+    if (change.error.isEmpty())
+        m_context.dialogs.message(this, QStringLiteral("用户名和密码创建成功！"),
+                                  Dialogs::Icon::Information);
+    emit usersChanged();
     close();
 }
 
@@ -121,16 +111,18 @@ void UserManagementWindow::changePassword()
         users->setFocus();
         return;
     }
-    UserStore store(m_context);
-    if (!store.find(users->currentText())) {
+    UserAccounts accounts(m_context);
+    switch (accounts.check(users->currentText(), oldPassword->text())) {
+    case UserAccounts::Check::UnknownUser:
         showError(QStringLiteral("找不到该用户名！！"));
         return;
-    }
-    if (!store.passwordMatches(oldPassword->text())) {
+    case UserAccounts::Check::WrongPassword:
         showError(QStringLiteral("原始密码验证失败！！"));
         oldPassword->clear();
         oldPassword->setFocus();
         return;
+    case UserAccounts::Check::Passed:
+        break;
     }
     if (newPassword->text().isEmpty()) {
         showError(QStringLiteral("请输入新密码！！"));
@@ -144,8 +136,9 @@ void UserManagementWindow::changePassword()
         newPassword->setFocus();
         return;
     }
-    if (!store.setPassword(newPassword->text())) {
-        showError(store.lastError());
+    if (const QString error = accounts.changePassword(users->currentText(), newPassword->text());
+        !error.isEmpty()) {
+        showError(error);
         return;
     }
     m_context.dialogs.message(this, QStringLiteral("密码修改成功！"), Dialogs::Icon::Information);
@@ -163,46 +156,33 @@ void UserManagementWindow::deleteUser()
         return;
     }
     const QString name = users->currentText();
-    UserStore store(m_context);
-    if (!store.find(name)) {
+    UserAccounts accounts(m_context);
+    switch (accounts.check(name, password->text())) {
+    case UserAccounts::Check::UnknownUser:
         showError(QStringLiteral("找不到该用户！！"));
         return;
-    }
-    if (!store.passwordMatches(password->text())) {
+    case UserAccounts::Check::WrongPassword:
         showError(QStringLiteral("原始密码验证失败！！"));
         password->clear();
         password->setFocus();
         return;
+    case UserAccounts::Check::Passed:
+        break;
     }
     if (m_context.dialogs.message(this, QStringLiteral("删除用户将丢失所有数据！！确认删除吗？"),
                                   Dialogs::Icon::Question,
                                   Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
-    if (!store.deleteCurrent()) {
-        showError(store.lastError());
+    const UserAccounts::Change change = accounts.remove(name);
+    if (!change.error.isEmpty())
+        showError(change.error);
+    if (!change.usersChanged)
         return;
-    }
-
-    const UserFiles files = UserFiles::of(m_context.state.databaseDir, name);
-    // A ledger that is already gone needs no removing. One that stays keeps the item lists
-    // with it, but the user record is gone either way, so the login list must forget the name.
-    if (Files::fileExists(files.ledger) && !Files::remove(files.ledger)) {
-        refillLoginList();
-        close();
-        return;
-    }
-    Files::remove(files.incomeItems);
-    Files::remove(files.expenseItems);
-
-    m_context.dialogs.message(this, QStringLiteral("该用户已被成功删除！"), Dialogs::Icon::Warning);
-    refillLoginList();
+    if (change.error.isEmpty())
+        m_context.dialogs.message(this, QStringLiteral("该用户已被成功删除！"),
+                                  Dialogs::Icon::Warning);
+    emit usersChanged();
     close();
-}
-
-void UserManagementWindow::refillLoginList()
-{
-    if (m_loginWindow)
-        m_loginWindow->refillUsers();
 }
 
 void UserManagementWindow::showError(const QString &text)

@@ -5,7 +5,6 @@
 #include <memory>
 
 struct AppContext;
-class LoginWindow;
 
 namespace Ui {
 class UserManagementWindow;
@@ -13,23 +12,25 @@ class UserManagementWindow;
 
 // Add a user, change a password, delete a user; opened modally from the login window.
 // 确定 runs the action of the tab in front; a successful action closes the window.
+// A user added or deleted is announced through usersChanged(), for the opener's user list.
 class UserManagementWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    // loginWindow, when given, gets its user list refilled after a user is added or deleted.
-    UserManagementWindow(AppContext &context, LoginWindow *loginWindow, QWidget *parent);
+    explicit UserManagementWindow(AppContext &context, QWidget *parent = nullptr);
     ~UserManagementWindow() override;
+
+signals:
+    // The store holds other names now; emitted before the window closes.
+    void usersChanged();
 
 private:
     void confirm();
     void addUser();
     void changePassword();
     void deleteUser();
-    void refillLoginList();
     void showError(const QString &text);
 
     std::unique_ptr<Ui::UserManagementWindow> m_ui;
     AppContext &m_context;
-    LoginWindow *m_loginWindow;
 };

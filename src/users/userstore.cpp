@@ -42,8 +42,8 @@ bool UserStore::open()
 {
     TableDatabase &database = m_context.database;
     m_hashError.clear();
-    if (!database.isFileOpen(m_context.state.userStorePath) &&
-        !database.open(m_context.state.userStorePath, alias, storePassword))
+    if (!database.isFileOpen(m_context.userStorePath()) &&
+        !database.open(m_context.userStorePath(), alias, storePassword))
         return false;
     return database.makeCurrent(alias);
 }

@@ -1,6 +1,7 @@
 #include "appearance/settingswindow.h"
 #include "files.h"
 #include "guitestmain.h"
+#include "ledger/usersession.h"
 #include "testhome.h"
 
 #include <QApplication>
@@ -31,7 +32,8 @@ private slots:
     void initialState()
     {
         TestHome home;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"小明"_s);
+        SettingsWindow window(home.context, session);
 
         QCOMPARE(window.windowTitle(), u"设置"_s);
         QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -66,8 +68,8 @@ private slots:
     void checkBoxNamesTheLoggedInUser()
     {
         TestHome home;
-        home.context.state.currentUserName = u"张三"_s;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"张三"_s);
+        SettingsWindow window(home.context, session);
         QCOMPARE(window.findChild<QCheckBox *>(u"选择框_用户"_s)->text(),
                  u"修改密码  当前用户:张三"_s);
     }
@@ -75,7 +77,8 @@ private slots:
     void checkBoxTogglesOnlyThePasswordBoxes()
     {
         TestHome home;
-        SettingsWindow window(home.context);
+        const UserSession session(home.context.databaseDir(), u"小明"_s);
+        SettingsWindow window(home.context, session);
         window.show();
         auto *check = window.findChild<QCheckBox *>(u"选择框_用户"_s);
         const auto enabledOthers = [&window, check] {
@@ -97,20 +100,19 @@ private slots:
         }
     }
 
-    // 取消 right after opening writes nothing, calls no skin function and keeps the user.
+    // 取消 right after opening writes nothing and calls no skin function.
     void cancelClosesWithoutSideEffects()
     {
         TestHome home;
-        home.context.state.currentUserName = u"Ann"_s;
-        home.context.state.configPath = home.path(u"配置.ini"_s);
-        QPointer window = new SettingsWindow(home.context);
+        const UserSession session(home.context.databaseDir(), u"Ann"_s);
+        QPointer window = new SettingsWindow(home.context, session);
         window->show();
         window->findChild<QPushButton *>(u"按钮2"_s)->click();
         QTRY_VERIFY(window.isNull());
-        QVERIFY(!Files::fileExists(home.context.state.configPath));
+        QVERIFY(!Files::fileExists(home.context.configPath()));
         QVERIFY(home.skin.calls.isEmpty());
         QVERIFY(home.dialogs.shown().isEmpty());
-        QCOMPARE(home.context.state.currentUserName, u"Ann"_s);
+        QVERIFY(!Files::directoryExists(home.context.databaseDir()));
     }
 };
 

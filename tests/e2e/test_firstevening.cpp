@@ -1,5 +1,6 @@
 // A household's first evening with the program, through real windows from the first start:
 // create a user, log in, record entries, log out, log in as someone else, exit.
+#include "controlchecks.h"
 #include "guitestmain.h"
 #include "ledger/ledgerstore.h"
 #include "shell/application.h"
@@ -23,14 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T> T *control(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qWarning("no control %s", qUtf8Printable(name));
-    return found;
-}
 
 // Runs `steps` inside the next modal window once it is open.
 void whenModalOpens(std::function<void(QWidget *)> steps)
@@ -138,7 +131,7 @@ private slots:
         QVERIFY(!logIn(application, u"小红"_s, u"ming"_s));
         main = logIn(application, u"小红"_s, u"hong"_s);
         QVERIFY(main);
-        QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/小红.men"_s));
+        QVERIFY(home.database.isFileOpen(home.path(u"Database/小红.men"_s)));
         QCOMPARE(home.database.recordCount(), 0);
 
         home.dialogs.expect(u"是否退出程序！！"_s, Dialogs::Icon::Question);

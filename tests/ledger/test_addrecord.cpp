@@ -2,6 +2,7 @@
 #include "guitestmain.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
 #include "testhome.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ using namespace Qt::StringLiterals;
 
 using Icon = Dialogs::Icon;
 Q_DECLARE_METATYPE(LedgerEntry)
+Q_DECLARE_METATYPE(RecordKind)
 
 namespace {
 
@@ -57,25 +59,21 @@ QString ledgerTemplate;
 
 } // namespace
 
-// A logged-in user's files in a fresh program directory, and the window opened with a tag.
+// A logged-in user's files in a fresh program directory, and the window opened for a kind.
 class AddFixture
 {
 public:
-    explicit AddFixture(const QString &tag = u"支出"_s, bool openLedger = false)
+    explicit AddFixture(RecordKind kind = RecordKind::Expense, bool openLedger = false)
     {
-        ProgramState &state = home.context.state;
-        state.expenseItemsPath = home.path(u"小明_支出项目.txt"_s);
-        state.incomeItemsPath = home.path(u"小明_收入项目.txt"_s);
-        state.ledgerPath = home.path(u"小明.men"_s);
-        writeBytes(state.expenseItemsPath, fileOf(expenseItems, false));
-        writeBytes(state.incomeItemsPath, fileOf(incomeItems, false));
+        const UserFiles &files = session.files();
+        writeBytes(files.expenseItems, fileOf(expenseItems, false));
+        writeBytes(files.incomeItems, fileOf(incomeItems, false));
         if (openLedger) {
-            QVERIFY(QFile::copy(ledgerTemplate, state.ledgerPath));
-            QVERIFY(home.database.open(state.ledgerPath, LedgerStore::alias,
+            QVERIFY(QFile::copy(ledgerTemplate, files.ledger));
+            QVERIFY(home.database.open(files.ledger, LedgerStore::alias,
                                        LedgerStore::password(u"小明"_s)));
         }
-        home.context.tags.addRecord = tag;
-        window = new AddRecordWindow(home.context);
+        window = new AddRecordWindow(home.context, session, kind);
         window->show();
         chooser = window->findChild<QComboBox *>(u"组合框_项目"_s);
         amount = window->findChild<QLineEdit *>(u"编辑框_金额"_s);
@@ -121,6 +119,7 @@ public:
     }
 
     TestHome home;
+    const UserSession session{home.path(), u"小明"_s};
     QPointer<AddRecordWindow> window;
     QComboBox *chooser = nullptr;
     QLineEdit *amount = nullptr;
@@ -140,21 +139,20 @@ private slots:
         QVERIFY(LedgerStore::createFile(database, ledgerTemplate, u"小明"_s));
     }
 
-    void setUpFollowsTheTag_data()
+    void setUpFollowsTheKind_data()
     {
-        QTest::addColumn<QString>("tag");
+        QTest::addColumn<RecordKind>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("expense") << u"支出"_s << u"添加 支出记录"_s << expenseItems;
-        QTest::newRow("income") << u"收入"_s << u"添加 收入记录"_s << incomeItems;
-        QTest::newRow("no tag") << QString() << u"添加"_s << QStringList{};
+        QTest::newRow("expense") << RecordKind::Expense << u"添加 支出记录"_s << expenseItems;
+        QTest::newRow("income") << RecordKind::Income << u"添加 收入记录"_s << incomeItems;
     }
-    void setUpFollowsTheTag()
+    void setUpFollowsTheKind()
     {
-        QFETCH(QString, tag);
+        QFETCH(RecordKind, kind);
         QFETCH(QString, caption);
         QFETCH(QStringList, items);
-        AddFixture f(tag);
+        AddFixture f(kind);
         QCOMPARE(f.window->windowTitle(), caption);
         QCOMPARE(f.entries(), items);
         QCOMPARE(f.chooser->currentText(), QString());
@@ -185,7 +183,7 @@ private slots:
         QFETCH(QString, amountText);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        AddFixture f(u"支出"_s, true);
+        AddFixture f(RecordKind::Expense, true);
         f.fill(item, amountText, QString());
         f.date->setFocus();
         f.home.dialogs.expect(message, Icon::Error);
@@ -199,36 +197,37 @@ private slots:
 
     void storesWhatWasEntered_data()
     {
-        QTest::addColumn<QString>("tag");
+        QTest::addColumn<RecordKind>("kind");
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("amountText");
         QTest::addColumn<QString>("remarkText");
         QTest::addColumn<LedgerEntry>("stored");
         QTest::newRow("empty remark becomes 无")
-            << u"支出"_s << QDate(2012, 3, 9) << u"早饭"_s << u"3.5"_s << QString()
+            << RecordKind::Expense << QDate(2012, 3, 9) << u"早饭"_s << u"3.5"_s << QString()
             << LedgerEntry{u"2012-03-09 星期五"_s, u"支出"_s, u"早饭"_s, 3.5, u"无"_s};
         QTest::newRow("remark of blanks kept")
-            << u"支出"_s << QDate(2013, 1, 1) << u"午饭"_s << u"12"_s << u"  "_s
+            << RecordKind::Expense << QDate(2013, 1, 1) << u"午饭"_s << u"12"_s << u"  "_s
             << LedgerEntry{u"2013-01-01 星期二"_s, u"支出"_s, u"午饭"_s, 12, u"  "_s};
         QTest::newRow("negative income keeps its sign")
-            << u"收入"_s << QDate(2012, 12, 31) << u"工资"_s << u"-1200.25"_s << u"退回"_s
+            << RecordKind::Income << QDate(2012, 12, 31) << u"工资"_s << u"-1200.25"_s << u"退回"_s
             << LedgerEntry{u"2012-12-31 星期一"_s, u"收入"_s, u"工资"_s, -1200.25, u"退回"_s};
         QTest::newRow("typed item not in the list")
-            << u"收入"_s << QDate(2012, 3, 9) << u"彩票"_s << u".5"_s << u"第一行\n第二行"_s
+            << RecordKind::Income << QDate(2012, 3, 9) << u"彩票"_s << u".5"_s
+            << u"第一行\n第二行"_s
             << LedgerEntry{u"2012-03-09 星期五"_s, u"收入"_s, u"彩票"_s, 0.5, u"第一行\n第二行"_s};
     }
     void storesWhatWasEntered()
     {
-        QFETCH(QString, tag);
+        QFETCH(RecordKind, kind);
         QFETCH(QDate, day);
         QFETCH(QString, item);
         QFETCH(QString, amountText);
         QFETCH(QString, remarkText);
         QFETCH(LedgerEntry, stored);
-        AddFixture f(tag, true);
-        const QByteArray expenseFile = readBytes(f.home.context.state.expenseItemsPath);
-        const QByteArray incomeFile = readBytes(f.home.context.state.incomeItemsPath);
+        AddFixture f(kind, true);
+        const QByteArray expenseFile = readBytes(f.session.files().expenseItems);
+        const QByteArray incomeFile = readBytes(f.session.files().incomeItems);
         f.keepOpen->setChecked(false);
         f.date->setDate(day);
         f.fill(item, amountText, remarkText);
@@ -244,14 +243,13 @@ private slots:
         QCOMPARE(records[0].amount, stored.amount);
         QCOMPARE(records[0].remark, stored.remark);
         QTRY_VERIFY(f.window.isNull());
-        QCOMPARE(f.home.context.tags.addRecord, QString());
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), expenseFile);
-        QCOMPARE(readBytes(f.home.context.state.incomeItemsPath), incomeFile);
+        QCOMPARE(readBytes(f.session.files().expenseItems), expenseFile);
+        QCOMPARE(readBytes(f.session.files().incomeItems), incomeFile);
     }
 
     void continuousEntryKeepsDateAndList()
     {
-        AddFixture f(u"支出"_s, true);
+        AddFixture f(RecordKind::Expense, true);
         f.date->setDate(QDate(2012, 5, 1));
         for (const auto &[item, amountText] :
              {std::pair{u"早饭"_s, u"3"_s}, std::pair{u"夜宵"_s, u"8.8"_s}}) {
@@ -294,19 +292,19 @@ private slots:
 
     void saveTypedItemTwice_data()
     {
-        QTest::addColumn<QString>("tag");
-        QTest::newRow("expense") << u"支出"_s;
-        QTest::newRow("income") << u"收入"_s;
+        QTest::addColumn<RecordKind>("kind");
+        QTest::newRow("expense") << RecordKind::Expense;
+        QTest::newRow("income") << RecordKind::Income;
     }
     void saveTypedItemTwice()
     {
-        QFETCH(QString, tag);
-        AddFixture f(tag);
-        const bool expense = tag == u"支出";
+        QFETCH(RecordKind, kind);
+        AddFixture f(kind);
+        const bool expense = kind == RecordKind::Expense;
         const QString target =
-            expense ? f.home.context.state.expenseItemsPath : f.home.context.state.incomeItemsPath;
+            expense ? f.session.files().expenseItems : f.session.files().incomeItems;
         const QString other =
-            expense ? f.home.context.state.incomeItemsPath : f.home.context.state.expenseItemsPath;
+            expense ? f.session.files().incomeItems : f.session.files().expenseItems;
         const QByteArray otherBefore = readBytes(other);
         const QStringList items = expense ? expenseItems : incomeItems;
 
@@ -335,7 +333,7 @@ private slots:
     void typedItemIsStoredAsTyped()
     {
         QFETCH(QString, typed);
-        AddFixture f(u"支出"_s, true);
+        AddFixture f(RecordKind::Expense, true);
         f.chooser->addItem(u"Food"_s);
         f.keepOpen->setChecked(false);
         QVERIFY(QTest::qWaitForWindowExposed(f.window));
@@ -353,23 +351,18 @@ private slots:
         QCOMPARE(records[0].item, typed);
     }
 
-    void editorOpensForTheTagAndRefills_data()
+    void editorOpensForTheKindAndRefills_data()
     {
-        QTest::addColumn<QString>("tag");
+        QTest::addColumn<RecordKind>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("editorTag");
-        QTest::newRow("expense") << u"支出"_s << u"支出项目 编辑"_s << u"添加支出"_s;
-        QTest::newRow("income") << u"收入"_s << u"收入项目 编辑"_s << u"添加收入"_s;
+        QTest::newRow("expense") << RecordKind::Expense << u"支出项目 编辑"_s;
+        QTest::newRow("income") << RecordKind::Income << u"收入项目 编辑"_s;
     }
-    void editorOpensForTheTagAndRefills()
+    void editorOpensForTheKindAndRefills()
     {
-        QFETCH(QString, tag);
+        QFETCH(RecordKind, kind);
         QFETCH(QString, caption);
-        QFETCH(QString, editorTag);
-        AddFixture f(tag);
-        WindowTags &tags = f.home.context.tags;
-        QString &ownTag = tag == u"支出" ? tags.expenseEditor : tags.incomeEditor;
-        QString &otherTag = tag == u"支出" ? tags.incomeEditor : tags.expenseEditor;
+        AddFixture f(kind);
         bool checked = false;
         QTimer::singleShot(0, f.window, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
@@ -377,8 +370,6 @@ private slots:
             checked = true;
             QCOMPARE(editor->windowTitle(), caption);
             QCOMPARE(editor->parentWidget(), f.window.data());
-            QCOMPARE(ownTag, editorTag);
-            QCOMPARE(otherTag, QString());
             // Add an item at the top and save: the add window's chooser shows the new list.
             editor->findChild<QTableView *>(u"超级列表框1"_s)->selectRow(0);
             f.home.dialogs.expectInput({true, u"新项"_s});
@@ -389,17 +380,15 @@ private slots:
         f.chooser->setEditText(u"打字中"_s);
         f.click(u"按钮_编辑项目");
         QVERIFY(checked);
-        const QStringList items = tag == u"支出" ? expenseItems : incomeItems;
+        const QStringList items = kind == RecordKind::Expense ? expenseItems : incomeItems;
         QCOMPARE(f.entries(), QStringList{u"新项"_s} + items);
-        QCOMPARE(ownTag, QString());
         QVERIFY(f.window->isVisible());
-        QCOMPARE(f.home.context.tags.addRecord, tag);
     }
 
     void enterNeitherListsNorConfirms()
     {
         AddFixture f;
-        const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
+        const QByteArray before = readBytes(f.session.files().expenseItems);
         f.chooser->setFocus();
         QTest::keyClicks(f.chooser->lineEdit(), u"abc"_s);
         QTest::keyClick(f.chooser->lineEdit(), Qt::Key_Return);
@@ -407,18 +396,17 @@ private slots:
         QTest::keyClick(f.amount, Qt::Key_Return);
         QCOMPARE(f.entries(), expenseItems);
         QCOMPARE(f.chooser->currentText(), u"abc"_s);
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
+        QCOMPARE(readBytes(f.session.files().expenseItems), before);
         QVERIFY(f.home.dialogs.shown().isEmpty());
         QVERIFY(f.window->isVisible());
     }
 
     void cancelWritesNothing()
     {
-        AddFixture f(u"支出"_s, true);
+        AddFixture f(RecordKind::Expense, true);
         f.fill(u"早饭"_s, u"3"_s, QString());
         f.click(u"按钮2");
         QTRY_VERIFY(f.window.isNull());
-        QCOMPARE(f.home.context.tags.addRecord, QString());
         QVERIFY(f.records().isEmpty());
     }
 };

@@ -1,14 +1,16 @@
 #include "guitestmain.h"
 #include "ledger/itemeditorwindow.h"
+#include "ledger/usersession.h"
 #include "reportlistmodel.h"
 #include "testhome.h"
 
 #include <QApplication>
-#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
@@ -17,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-using Kind = ItemEditorWindow::Kind;
+using Kind = RecordKind;
 using Icon = Dialogs::Icon;
 using Answer = Dialogs::Answer;
 Q_DECLARE_METATYPE(Kind)
@@ -57,11 +59,9 @@ class EditorFixture
 public:
     explicit EditorFixture(const QStringList &expense = threeItems, Kind kind = Kind::Expense)
     {
-        home.context.state.expenseItemsPath = home.path(u"小明_支出项目.txt"_s);
-        home.context.state.incomeItemsPath = home.path(u"小明_收入项目.txt"_s);
-        writeList(home.context.state.expenseItemsPath, expense);
-        writeList(home.context.state.incomeItemsPath, {u"工资"_s, u"奖金"_s});
-        editor = new ItemEditorWindow(home.context, kind);
+        writeList(session.files().expenseItems, expense);
+        writeList(session.files().incomeItems, {u"工资"_s, u"奖金"_s});
+        editor = new ItemEditorWindow(home.context, session, kind);
         editor->show();
     }
     ~EditorFixture() { delete editor.data(); }
@@ -95,6 +95,7 @@ public:
     }
 
     TestHome home;
+    const UserSession session{home.path(), u"小明"_s};
     QPointer<ItemEditorWindow> editor;
 };
 
@@ -191,7 +192,7 @@ private slots:
         f.trigger(u"actionAdd"_s);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.rows(), rows);
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath),
+        QCOMPARE(readBytes(f.session.files().expenseItems),
                  QByteArray(QStringEncoder("GB18030").encode(threeItems.join(u"\r\n"_s))));
     }
 
@@ -338,57 +339,41 @@ private slots:
         QVERIFY(f.home.dialogs.shown().isEmpty());
     }
 
-    void saveRefillsTheOpenersChooser_data()
+    void saveAnnouncesTheSavedList_data()
     {
         QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("viaToolbar");
-        QTest::addColumn<bool>("refilled");
-        QTest::newRow("expense, query window") << Kind::Expense << u"支出统计"_s << false << true;
-        QTest::newRow("expense, add window, toolbar")
-            << Kind::Expense << u"添加支出"_s << true << true;
-        QTest::newRow("expense, modify window") << Kind::Expense << u"修改支出"_s << false << true;
-        QTest::newRow("income, query window") << Kind::Income << u"收入统计"_s << true << true;
-        QTest::newRow("income, add window") << Kind::Income << u"添加收入"_s << false << true;
-        QTest::newRow("income, modify window") << Kind::Income << u"修改收入"_s << false << true;
-        QTest::newRow("expense with an income tag")
-            << Kind::Expense << u"收入统计"_s << false << false;
-        QTest::newRow("main window, no tag") << Kind::Income << QString() << true << false;
+        QTest::newRow("expense, 按钮1") << Kind::Expense << false;
+        QTest::newRow("expense, toolbar") << Kind::Expense << true;
+        QTest::newRow("income, 按钮1") << Kind::Income << false;
+        QTest::newRow("income, toolbar") << Kind::Income << true;
     }
-    void saveRefillsTheOpenersChooser()
+    void saveAnnouncesTheSavedList()
     {
         QFETCH(Kind, kind);
-        QFETCH(QString, tag);
         QFETCH(bool, viaToolbar);
-        QFETCH(bool, refilled);
         EditorFixture f(threeItems, kind);
-        QString &fixtureTag = kind == Kind::Expense ? f.home.context.tags.expenseEditor
-                                                    : f.home.context.tags.incomeEditor;
-        fixtureTag = tag;
-
-        QComboBox chooser;
-        chooser.addItems({u"所有项目"_s, u"旧"_s});
-        f.editor->setChooserToRefill(&chooser);
+        const QString path =
+            kind == Kind::Expense ? f.session.files().expenseItems : f.session.files().incomeItems;
+        // The opener refills its chooser from the file when told: by then it must be written.
+        QByteArray fileWhenAnnounced;
+        QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
+        QObject::connect(f.editor, &ItemEditorWindow::itemsSaved, f.editor,
+                         [&] { fileWhenAnnounced = readBytes(path); });
         f.select(0);
         f.home.dialogs.expectInput({true, u"新项"_s});
         f.trigger(u"actionAdd"_s);
-        const QStringList saved = f.rows();
+        const QStringList rows = f.rows();
 
         if (viaToolbar)
             f.trigger(u"actionSave"_s);
         else
             f.editor->findChild<QPushButton *>(u"按钮1"_s)->click();
 
-        const QString path = kind == Kind::Expense ? f.home.context.state.expenseItemsPath
-                                                   : f.home.context.state.incomeItemsPath;
-        QCOMPARE(readBytes(path), fileOf(saved));
-        QStringList inChooser;
-        for (int i = 0; i < chooser.count(); ++i)
-            inChooser << chooser.itemText(i);
-        const QStringList untouched = {u"所有项目"_s, u"旧"_s};
-        QCOMPARE(inChooser, refilled ? saved : untouched);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(fileWhenAnnounced, fileOf(rows));
+        QCOMPARE(readBytes(path), fileOf(rows));
         QTRY_VERIFY(f.editor.isNull());
-        QCOMPARE(fixtureTag, QString());
     }
 
     void cancelKeepsTheFile_data()
@@ -402,11 +387,8 @@ private slots:
     {
         QFETCH(QString, how);
         EditorFixture f;
-        f.home.context.tags.expenseEditor = u"添加支出"_s;
-        const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
-        QComboBox chooser;
-        chooser.addItem(u"旧"_s);
-        f.editor->setChooserToRefill(&chooser);
+        const QByteArray before = readBytes(f.session.files().expenseItems);
+        QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
         f.trigger(u"actionClear"_s);
 
@@ -420,35 +402,31 @@ private slots:
             f.editor->close();
         }
         QTRY_VERIFY(f.editor.isNull());
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
-        QCOMPARE(chooser.count(), 1);
-        QCOMPARE(f.home.context.tags.expenseEditor, QString());
+        QCOMPARE(readBytes(f.session.files().expenseItems), before);
+        QCOMPARE(saved.count(), 0);
     }
 
     void enterInTheListDoesNotSave()
     {
         EditorFixture f;
-        const QByteArray before = readBytes(f.home.context.state.expenseItemsPath);
+        const QByteArray before = readBytes(f.session.files().expenseItems);
         f.home.dialogs.expect(u"是否清空项目列表？？"_s, Icon::Question, Answer::Ok);
         f.trigger(u"actionClear"_s);
         f.view()->setFocus();
         QTest::keyClick(f.view(), Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.editor && f.editor->isVisible());
-        QCOMPARE(readBytes(f.home.context.state.expenseItemsPath), before);
+        QCOMPARE(readBytes(f.session.files().expenseItems), before);
     }
 
     void failedSaveKeepsTheEditsOpen()
     {
         EditorFixture f;
-        f.home.context.tags.expenseEditor = u"添加支出"_s;
-        // The list file's folder turns into a regular file: the write cannot even start.
-        const QString blocked = f.home.path(u"blocked"_s);
-        writeList(blocked, {u"x"_s});
-        f.home.context.state.expenseItemsPath = blocked + u"/小明_支出项目.txt"_s;
-        QComboBox chooser;
-        chooser.addItem(u"旧"_s);
-        f.editor->setChooserToRefill(&chooser);
+        // The list file turns into a folder: nothing can be written in its place.
+        const QString path = f.session.files().expenseItems;
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QSignalSpy saved(f.editor.data(), &ItemEditorWindow::itemsSaved);
         f.select(-1);
         f.home.dialogs.expectInput({true, u"新项"_s});
         f.trigger(u"actionAdd"_s);
@@ -459,8 +437,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.editor && f.editor->isVisible());
         QCOMPARE(f.rows(), threeItems + QStringList{u"新项"_s});
-        QCOMPARE(chooser.count(), 1);
-        QCOMPARE(f.home.context.tags.expenseEditor, u"添加支出"_s);
+        QCOMPARE(saved.count(), 0);
     }
 };
 

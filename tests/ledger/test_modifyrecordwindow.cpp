@@ -75,18 +75,14 @@ private slots:
             QCOMPARE(spy.count(), 0);
     }
 
-    void cancelClosesAndLeavesTheTagsAlone()
+    void cancelCloses()
     {
         TestHome home;
-        home.context.tags.modifyRecord = u"修改支出"_s;
-        home.context.tags.expenseEditor = u"修改支出"_s;
         QPointer window = new ModifyRecordWindow(home.context);
         window->show();
         window->findChild<QPushButton *>(u"按钮_取消"_s)->click();
         QVERIFY(!window || !window->isVisible());
         QTRY_VERIFY(window.isNull());
-        QCOMPARE(home.context.tags.modifyRecord, u"修改支出"_s);
-        QCOMPARE(home.context.tags.expenseEditor, u"修改支出"_s);
         QVERIFY(home.dialogs.shown().isEmpty());
     }
 };

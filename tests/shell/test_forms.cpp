@@ -7,7 +7,7 @@
 #include "guitestmain.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
-#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
 #include "ledger/modifyrecordwindow.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
@@ -60,8 +60,10 @@ public:
         if (!m_main) {
             addUser();
             home.database.closeAll();
-            home.context.state.currentUserName = user;
-            m_main = own(new MainWindow(home.context));
+            session = UserSession(home.context.databaseDir(), user);
+            if (!session.openUserFiles(home.database))
+                qFatal("the user's files cannot be opened");
+            m_main = own(new MainWindow(home.context, session));
         }
         return m_main;
     }
@@ -74,6 +76,7 @@ public:
 
     const QString user = u"小明"_s;
     TestHome home;
+    UserSession session;
 
 private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
@@ -103,7 +106,7 @@ const QList<Window> &windows()
          [](Program &p) -> QWidget * {
              p.addUser();
              auto *login = p.own(new LoginWindow(p.home.context));
-             return p.own(new UserManagementWindow(p.home.context, login, login));
+             return p.own(new UserManagementWindow(p.home.context, login));
          }},
         {u"splashwindow.ui"_s, {}, [](Program &p) -> QWidget * { return p.own(new SplashWindow); }},
         {u"mainwindow.ui"_s, {}, [](Program &p) -> QWidget * { return p.mainWindow(); }},
@@ -111,18 +114,20 @@ const QList<Window> &windows()
          {},
          [](Program &p) -> QWidget * {
              MainWindow *main = p.mainWindow();
-             p.home.context.tags.addRecord = LedgerStore::expense;
-             return p.own(new AddRecordWindow(p.home.context, main));
+             return p.own(
+                 new AddRecordWindow(p.home.context, p.session, RecordKind::Expense, main));
          }},
         {u"itemeditorwindow.ui"_s, u"expense"_s,
          [](Program &p) -> QWidget * {
-             return p.own(new ItemEditorWindow(p.home.context, ItemEditorWindow::Kind::Expense,
-                                               p.mainWindow()));
+             MainWindow *main = p.mainWindow();
+             return p.own(
+                 new ItemEditorWindow(p.home.context, p.session, RecordKind::Expense, main));
          }},
         {u"itemeditorwindow.ui"_s, u"income"_s,
          [](Program &p) -> QWidget * {
-             return p.own(new ItemEditorWindow(p.home.context, ItemEditorWindow::Kind::Income,
-                                               p.mainWindow()));
+             MainWindow *main = p.mainWindow();
+             return p.own(
+                 new ItemEditorWindow(p.home.context, p.session, RecordKind::Income, main));
          }},
         {u"modifyrecordwindow.ui"_s,
          {},
@@ -142,7 +147,8 @@ const QList<Window> &windows()
         {u"settingswindow.ui"_s,
          {},
          [](Program &p) -> QWidget * {
-             return p.own(new SettingsWindow(p.home.context, p.mainWindow()));
+             MainWindow *main = p.mainWindow();
+             return p.own(new SettingsWindow(p.home.context, p.session, main));
          }},
         {u"aboutwindow.ui"_s,
          {},

@@ -1,8 +1,8 @@
 #include "config.h"
 #include "files.h"
 #include "guitestmain.h"
-#include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
 #include "shell/aboutwindow.h"
 #include "shell/application.h"
 #include "shell/clocktext.h"
@@ -39,19 +39,22 @@ const QString exitQuestion = u"是否退出程序！！"_s;
 const QString logoutQuestion = u"是否注销当前用户，换其他用户登陆？"_s;
 const QString password = u"pw"_s;
 
-// The program directory as a successful login leaves it: files prepared, every database
-// closed and the user named. The main window needs no record of the user in the store.
-void prepareLogin(TestHome &home, const QString &user)
+// The program directory as a successful login of the user leaves it, and the user's session
+// opened as the program opens it before the main window comes up. The main window needs no
+// record of the user in the store.
+UserSession logIn(TestHome &home, const QString &user = u"甲"_s)
 {
     Startup::prepareFiles(home.context);
-    home.context.state.currentUserName = user;
+    UserSession session(home.context.databaseDir(), user);
+    if (!session.openUserFiles(home.database))
+        qFatal("cannot open the ledger: %s", qPrintable(home.database.lastError()));
+    return session;
 }
 
-// The main window of user 甲, on screen. It deletes itself when closed.
-MainWindow *showMainWindow(TestHome &home)
+// The main window of the session, on screen. It deletes itself when closed.
+MainWindow *showMainWindow(TestHome &home, const UserSession &session)
 {
-    prepareLogin(home, u"甲"_s);
-    auto *window = new MainWindow(home.context);
+    auto *window = new MainWindow(home.context, session);
     window->show();
     return window;
 }
@@ -96,24 +99,12 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void creationPreparesTheUsersFilesAndLedger()
+    void creationShowsTheUser()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
+        const UserSession session = logIn(home);
         home.skin.calls.clear();
-        QPointer<MainWindow> window = new MainWindow(home.context);
-
-        const ProgramState &state = home.context.state;
-        QCOMPARE(state.expenseItemsPath, home.path(u"Database/甲_支出项目.txt"_s));
-        QCOMPARE(state.incomeItemsPath, home.path(u"Database/甲_收入项目.txt"_s));
-        QCOMPARE(state.ledgerPath, home.path(u"Database/甲.men"_s));
-        QCOMPARE(Files::readAll(state.expenseItemsPath), DefaultItems::expenseFile());
-        QCOMPARE(Files::readAll(state.incomeItemsPath), DefaultItems::incomeFile());
-
-        QVERIFY(window->ledgerOpened());
-        QVERIFY(home.database.isFileOpen(state.ledgerPath));
-        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-        QCOMPARE(home.database.recordCount(), 0);
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
 
         QCOMPARE(window->windowTitle(), u"Ordanu 1.2"_s);
         QCOMPARE(statusPart(window, 1)->text(), u"当前用户:甲"_s);
@@ -129,37 +120,12 @@ private slots:
         delete window;
     }
 
-    void existingListsAndLedgerAreKept()
-    {
-        TestHome home;
-        prepareLogin(home, u"甲"_s);
-        const QString folder = home.context.state.databaseDir;
-        const QByteArray expense = "a\r\nb";
-        const QByteArray income = "c";
-        QVERIFY(Files::writeAll(folder + u"甲_支出项目.txt"_s, expense));
-        QVERIFY(Files::writeAll(folder + u"甲_收入项目.txt"_s, income));
-        QVERIFY(LedgerStore::createFile(home.database, folder + u"甲.men"_s, u"甲"_s));
-        QVERIFY(home.database.open(folder + u"甲.men"_s, LedgerStore::alias,
-                                   LedgerStore::password(u"甲"_s)));
-        QVERIFY(
-            LedgerStore(home.database)
-                .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, u"无"_s}));
-        home.database.closeAll();
-
-        QPointer<MainWindow> window = new MainWindow(home.context);
-        QCOMPARE(Files::readAll(folder + u"甲_支出项目.txt"_s), expense);
-        QCOMPARE(Files::readAll(folder + u"甲_收入项目.txt"_s), income);
-        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-        QCOMPARE(home.database.recordCount(), 1);
-        delete window;
-    }
-
     void unreadableLedgerEndsTheProgram()
     {
         TestHome home;
-        prepareLogin(home, QString());
+        Startup::prepareFiles(home.context);
         addUsers(home, {u"甲"_s});
-        const QString ledger = home.context.state.databaseDir + u"甲.men"_s;
+        const QString ledger = home.context.databaseDir() + u"甲.men"_s;
         QVERIFY(Files::writeAll(ledger, QByteArray(4096, 'x')));
         TableDatabase probe;
         QVERIFY(!probe.open(ledger, LedgerStore::alias, LedgerStore::password(u"甲"_s)));
@@ -205,12 +171,12 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QSize, shown);
         TestHome home;
-        prepareLogin(home, u"甲"_s);
+        const UserSession session = logIn(home);
         QVERIFY(Config::write(home.context, Config::backgroundKey, choice));
         if (!file.isEmpty())
-            QVERIFY(Files::writeAll(home.context.state.databaseDir + u"background.jpg"_s, file));
+            QVERIFY(Files::writeAll(home.context.databaseDir() + u"background.jpg"_s, file));
 
-        QPointer<MainWindow> window = new MainWindow(home.context);
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
         const QPixmap picture = window->findChild<QLabel *>(u"图片框1"_s)->pixmap();
         QCOMPARE(picture.isNull(), !shown.isValid());
         if (shown.isValid())
@@ -221,7 +187,8 @@ private slots:
     void backgroundFollowsTheClientArea()
     {
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QWidget *client = window->centralWidget();
         const QLabel *picture = window->findChild<QLabel *>(u"图片框1"_s);
@@ -260,9 +227,9 @@ private slots:
     void clockRunsInStatusBar()
     {
         TestHome home;
-        prepareLogin(home, u"甲"_s);
+        const UserSession session = logIn(home);
         home.clock.time = QDateTime(QDate(2008, 3, 5), QTime(14, 7, 9));
-        QPointer<MainWindow> window = new MainWindow(home.context);
+        QPointer<MainWindow> window = new MainWindow(home.context, session);
         const auto *timer = window->findChild<QTimer *>(u"时钟1"_s);
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 1000);
@@ -275,7 +242,8 @@ private slots:
     void entriesOfToolbarAndMenu()
     {
         TestHome home;
-        const std::unique_ptr<MainWindow> window(showMainWindow(home));
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         // Action, toolbar caption, tool tip, menu item; empty for a separator.
         const QStringList table[] = {
             {u"actionAddExpense"_s, u"支出"_s, u"添加支出"_s, u"支出登记"_s},
@@ -323,6 +291,7 @@ private slots:
             QCOMPARE(action->text(), row[3]);
             QVERIFY(!action->isIconVisibleInMenu());
         }
+        delete window;
     }
 
     void commandsOpenTheirWindowsModally_data()
@@ -351,7 +320,8 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, title);
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
 
         QString openedClass;
         QString openedTitle;
@@ -388,9 +358,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(bool, ok);
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QSignalSpy exitRequested(window.data(), &MainWindow::exitRequested);
-        home.context.state.exitConfirmed = !ok;
 
         // Exactly one question: a second one would be unexpected and fail the test.
         home.dialogs.expect(exitQuestion, Dialogs::Icon::Question,
@@ -401,7 +371,6 @@ private slots:
             trigger(window, u"actionExit"_s);
         QVERIFY(home.dialogs.done());
         QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
-        QCOMPARE(home.context.state.exitConfirmed, ok);
 
         if (ok) {
             QVERIFY(!window->isVisible());
@@ -411,7 +380,7 @@ private slots:
             QVERIFY(window->isVisible());
             QCOMPARE(exitRequested.size(), 0);
             QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
-            QVERIFY(home.database.isFileOpen(home.context.state.ledgerPath));
+            QVERIFY(home.database.isFileOpen(session.files().ledger));
             delete window;
         }
     }
@@ -427,7 +396,8 @@ private slots:
     {
         QFETCH(bool, ok);
         TestHome home;
-        QPointer<MainWindow> window = showMainWindow(home);
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
         QSignalSpy logoutRequested(window.data(), &MainWindow::logoutRequested);
 
         // Exactly one question: an exit question after it would fail the test.
@@ -438,7 +408,7 @@ private slots:
         QCOMPARE(home.dialogs.shown().last().title, u"注销用户"_s);
         QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
         QCOMPARE(logoutRequested.size(), ok ? 1 : 0);
-        QCOMPARE(home.database.isFileOpen(home.context.state.ledgerPath), !ok);
+        QCOMPARE(home.database.isFileOpen(session.files().ledger), !ok);
         QCOMPARE(home.database.currentAlias(), ok ? QString() : LedgerStore::alias);
         QCOMPARE(window->isVisible(), !ok);
         if (ok)
@@ -450,14 +420,14 @@ private slots:
     void logoutAndLoginAsAnotherUser()
     {
         TestHome home;
-        prepareLogin(home, QString());
+        Startup::prepareFiles(home.context);
         addUsers(home, {u"甲"_s, u"乙"_s});
         Application application(home.context);
         application.showLogin();
         logInThroughWindow(application, 0);
         QPointer<MainWindow> first = application.mainWindow();
         QVERIFY(first && first->isVisible());
-        QCOMPARE(home.context.state.ledgerPath, home.path(u"Database/甲.men"_s));
+        QVERIFY(home.database.isFileOpen(home.path(u"Database/甲.men"_s)));
 
         home.dialogs.expect(logoutQuestion, Dialogs::Icon::Question, Dialogs::Answer::Ok);
         trigger(first, u"actionLogOut"_s);
@@ -469,13 +439,9 @@ private slots:
         logInThroughWindow(application, 1);
         MainWindow *second = application.mainWindow();
         QVERIFY(second && second->isVisible());
-        const ProgramState &state = home.context.state;
-        QCOMPARE(state.currentUserName, u"乙"_s);
-        QCOMPARE(state.expenseItemsPath, home.path(u"Database/乙_支出项目.txt"_s));
-        QCOMPARE(state.incomeItemsPath, home.path(u"Database/乙_收入项目.txt"_s));
-        QCOMPARE(state.ledgerPath, home.path(u"Database/乙.men"_s));
-        QVERIFY(Files::fileExists(state.expenseItemsPath));
-        QVERIFY(home.database.isFileOpen(state.ledgerPath));
+        QVERIFY(Files::fileExists(home.path(u"Database/乙_支出项目.txt"_s)));
+        QVERIFY(Files::fileExists(home.path(u"Database/乙_收入项目.txt"_s)));
+        QVERIFY(home.database.isFileOpen(home.path(u"Database/乙.men"_s)));
         QVERIFY(!home.database.isFileOpen(home.path(u"Database/甲.men"_s)));
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
         QCOMPARE(statusPart(second, 1)->text(), u"当前用户:乙"_s);

@@ -4,6 +4,7 @@
 #include "appearance/settingswindow.h"
 #include "appearance/skin.h"
 #include "guitestmain.h"
+#include "ledger/usersession.h"
 #include "shell/startup.h"
 #include "testhome.h"
 #include "users/loginwindow.h"
@@ -31,8 +32,8 @@ private slots:
         skin.attachRes(resource, resource.size(), {}, 0, 0, 0);
 
         auto *login = new LoginWindow(home.context);
-        home.context.state.currentUserName = u"小明"_s;
-        auto *settings = new SettingsWindow(home.context);
+        const UserSession session(home.context.databaseDir(), u"小明"_s);
+        auto *settings = new SettingsWindow(home.context, session);
         const QList<QLineEdit *> boxes = {
             login->findChild<QLineEdit *>(u"编辑框_密码"_s),
             settings->findChild<QLineEdit *>(u"编辑框_修_旧密码"_s),

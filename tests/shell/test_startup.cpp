@@ -42,17 +42,14 @@ private slots:
     {
         TestHome home;
         QVERIFY(Startup::prepareFiles(home.context));
-        const ProgramState &state = home.context.state;
-        QCOMPARE(state.databaseDir, home.path(u"Database/"_s));
-        QCOMPARE(state.userStorePath, home.path(u"Database/system.sdt"_s));
-        QCOMPARE(state.configPath, home.path(u"配置.ini"_s));
-        QVERIFY(Files::directoryExists(state.databaseDir));
+        QVERIFY(Files::directoryExists(home.path(u"Database"_s)));
+        QVERIFY(Files::fileExists(home.path(u"Database/system.sdt"_s)));
 
         UserStore store(home.context);
         QVERIFY(store.open());
         QCOMPARE(home.database.recordCount(), 0);
 
-        QCOMPARE(Files::readAll(state.configPath),
+        QCOMPARE(Files::readAll(home.path(u"配置.ini"_s)),
                  QByteArray("[\xc5\xe4\xd6\xc3]\r\n\xc6\xa4\xb7\xf4=0\r\n\xc9\xab\xb5\xf7=180\r\n"
                             "\xb1\xb3\xbe\xb0=0\r\n\xb5\xb1\xc7\xb0\xd3\xc3\xbb\xa7=0\r\n"));
     }
@@ -68,9 +65,9 @@ private slots:
 
         // Only some keys: the file stays as it is and the others read as their defaults.
         const QByteArray partial = "[\xc5\xe4\xd6\xc3]\r\n\xc9\xab\xb5\xf7=200.9\r\n";
-        QVERIFY(Files::writeAll(home.context.state.configPath, partial));
+        QVERIFY(Files::writeAll(home.context.configPath(), partial));
         QVERIFY(Startup::prepareFiles(home.context));
-        QCOMPARE(Files::readAll(home.context.state.configPath), partial);
+        QCOMPARE(Files::readAll(home.context.configPath()), partial);
         QCOMPARE(Config::read(home.context, Config::hueKey, 180), 200);
         QCOMPARE(Config::read(home.context, Config::skinKey, 0), 0);
         QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 0);
@@ -85,7 +82,7 @@ private slots:
         QVERIFY(Startup::prepareFiles(home.context));
         QVERIFY(Config::write(home.context, Config::currentUserKey, 3));
         QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 3);
-        QVERIFY(Files::writeAll(home.context.state.configPath,
+        QVERIFY(Files::writeAll(home.context.configPath(),
                                 configFile(u"皮肤=-2.7\r\n当前用户=99999999999\r\n"_s)));
         QCOMPARE(Config::read(home.context, Config::skinKey, 0), -2);
         QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 2147483647);
@@ -115,9 +112,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, hue);
         TestHome home;
-        home.context.state.configPath = home.path(u"配置.ini"_s);
-        QVERIFY(Files::writeAll(home.context.state.configPath,
-                                configFile(u"色调="_s + text + u"\r\n"_s)));
+        QVERIFY(
+            Files::writeAll(home.context.configPath(), configFile(u"色调="_s + text + u"\r\n"_s)));
         QCOMPARE(Config::read(home.context, Config::hueKey, 180), hue);
     }
 
@@ -200,7 +196,7 @@ private slots:
 
         QVERIFY(Startup::prepareFiles(home.context));
         QCOMPARE(permissionsOf(home.path(u"Database"_s)), 0700);
-        QCOMPARE(permissionsOf(home.context.state.userStorePath), 0600);
+        QCOMPARE(permissionsOf(home.context.userStorePath()), 0600);
         // A file from before becomes private when the program next writes it.
         QVERIFY(Files::writeAll(items, "午饭\r\n"));
         QCOMPARE(permissionsOf(items), 0600);

@@ -1,8 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+// A control of a window, found by its name; a missing one ends the test run.
+template <class Control = QWidget> Control *control(const QWidget *window, const QString &name)
+{
+    auto *found = window->findChild<Control *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
 
 // Types each character as its own key press, the way a keyboard or input method delivers it.
 void typeCharacters(QWidget *widget, const QString &text);

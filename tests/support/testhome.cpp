@@ -3,8 +3,7 @@
 #include "files.h"
 
 TestHome::TestHome()
-    : context{database, textFiles, dialogs, clock, skin, Files::withTrailingSeparator(dir.path()),
-              {},       {}}
+    : context{database, textFiles, dialogs, clock, skin, Files::withTrailingSeparator(dir.path())}
 {}
 
 QString TestHome::path(const QString &relative) const

@@ -1,11 +1,15 @@
 #include "config.h"
 #include "guitestmain.h"
 #include "inifile.h"
+#include "ledger/userfiles.h"
 #include "tabledatabase.h"
 #include "userfixture.h"
 #include "users/loginwindow.h"
+#include "users/username.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -32,9 +36,19 @@ void click(const Held<LoginWindow> &window, const QString &button)
     control<QPushButton>(window, button)->click();
 }
 
+// Which of the files a user with this name would own exist now.
+QList<bool> userFilesThere(const TestHome &home, const QString &name)
+{
+    const UserFiles files = UserFiles::of(home.context.databaseDir(), name);
+    QList<bool> there;
+    for (const QString &path : {files.ledger, files.expenseItems, files.incomeItems})
+        there.append(QFileInfo::exists(path));
+    return there;
+}
+
 QString storedCurrentUser(const TestHome &home)
 {
-    return IniFile::read(home.context.state.configPath, u"配置"_s, Config::currentUserKey, {});
+    return IniFile::read(home.context.configPath(), u"配置"_s, Config::currentUserKey, {});
 }
 
 } // namespace
@@ -67,12 +81,12 @@ private slots:
         TestHome home;
         prepareUsers(home, {});
         home.database.closeAll();
-        QVERIFY(Files::remove(home.context.state.userStorePath));
+        QVERIFY(Files::remove(home.context.userStorePath()));
 
         Held window(new LoginWindow(home.context));
         QVERIFY(home.dialogs.shown().isEmpty());
         QCOMPARE(userList(window)->count(), 0);
-        QVERIFY(Files::fileExists(home.context.state.userStorePath));
+        QVERIFY(Files::fileExists(home.context.userStorePath()));
         QCOMPARE(storedNames(home), QStringList());
     }
 
@@ -108,7 +122,7 @@ private slots:
         TestHome home;
         prepareUsers(home, threeUsers);
         if (!stored.isNull())
-            QVERIFY(IniFile::write(home.context.state.configPath, u"配置"_s, Config::currentUserKey,
+            QVERIFY(IniFile::write(home.context.configPath(), u"配置"_s, Config::currentUserKey,
                                    stored));
 
         Held window(new LoginWindow(home.context));
@@ -142,8 +156,8 @@ private slots:
         QFETCH(QString, typed);
         TestHome home;
         prepareUsers(home, threeUsers);
-        QVERIFY(IniFile::write(home.context.state.configPath, u"配置"_s, Config::currentUserKey,
-                               u"1"_s));
+        QVERIFY(
+            IniFile::write(home.context.configPath(), u"配置"_s, Config::currentUserKey, u"1"_s));
         Held window(new LoginWindow(home.context));
         QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
         window->show();
@@ -159,7 +173,7 @@ private slots:
         QCOMPARE(loggedIn.count(), 0);
         QVERIFY(!window.closed());
         QCOMPARE(home.database.currentAlias(), UserStore::alias);
-        QCOMPARE(home.context.state.currentUserName, QString());
+        QCOMPARE(loggedInUser(loggedIn), QString());
     }
 
     void loginRecordsTheUser()
@@ -177,10 +191,10 @@ private slots:
 
             QVERIFY(home.dialogs.shown().isEmpty());
             QCOMPARE(loggedIn.count(), 1);
-            QCOMPARE(home.context.state.currentUserName, threeUsers[index].first);
+            QCOMPARE(loggedInUser(loggedIn), threeUsers[index].first);
             QCOMPARE(storedCurrentUser(home), QString::number(index));
             QCOMPARE(home.database.currentAlias(), QString());
-            QVERIFY(!home.database.isFileOpen(home.context.state.userStorePath));
+            QVERIFY(!home.database.isFileOpen(home.context.userStorePath()));
             QTRY_VERIFY(!window.get());
         }
     }
@@ -196,7 +210,42 @@ private slots:
         QTest::keyClicks(passwordBox(window), u"111"_s);
         QTest::keyClick(passwordBox(window), Qt::Key_Return);
         QCOMPARE(loggedIn.count(), 1);
-        QCOMPARE(home.context.state.currentUserName, u"甲"_s);
+        QCOMPARE(loggedInUser(loggedIn), u"甲"_s);
+    }
+
+    // A name put into the store by hand passes the same check as a new one before it names
+    // any file: the user reads why, and nothing is created anywhere.
+    void unusableStoredNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("up and out") << u"../../x"_s;
+        QTest::newRow("into a folder") << u"a/b"_s;
+        QTest::newRow("dots only") << u".."_s;
+    }
+    void unusableStoredNameIsRefused()
+    {
+        QFETCH(QString, name);
+        TestHome home;
+        prepareUsers(home, {{name, u"pw"_s}});
+        QCOMPARE(storedNames(home), QStringList{name});
+        const QList<bool> before = userFilesThere(home, name);
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        userList(window)->setCurrentIndex(0);
+        passwordBox(window)->setText(u"pw"_s);
+
+        QVERIFY(!userNameProblem(name).isEmpty());
+        home.dialogs.expect(userNameProblem(name), Icon::Error);
+        click(window, u"按钮_登陆"_s);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(loggedIn.count(), 0);
+        QVERIFY(!window.closed());
+        QCOMPARE(userFilesThere(home, name), before);
+        QCOMPARE(QDir(home.context.databaseDir())
+                     .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{u"system.sdt"_s});
+        QVERIFY(!Files::fileExists(home.context.configPath()));
     }
 
     void passwordBoxMasksAndLimits()

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using Icon = Dialogs::Icon;
 using Answer = Dialogs::Answer;
@@ -39,11 +41,34 @@ QStringList texts(std::initializer_list<QStringView> views)
     return list;
 }
 
-UserManagementWindow *openWindow(TestHome &home, LoginWindow *loginWindow = nullptr)
+void click(QWidget *window, const QString &button)
 {
-    auto *window = new UserManagementWindow(home.context, loginWindow, loginWindow);
+    control<QPushButton>(window, button)->click();
+}
+
+UserManagementWindow *openWindow(TestHome &home)
+{
+    auto *window = new UserManagementWindow(home.context);
     window->show();
     return window;
+}
+
+// Clicks the login window's 按钮_用户 and runs `action` on the user management window while
+// it is open modally over the login window.
+void throughLoginWindow(LoginWindow *login,
+                        const std::function<void(UserManagementWindow *)> &action)
+{
+    bool ran = false;
+    QTimer::singleShot(0, login, [&] {
+        QTRY_VERIFY(qobject_cast<UserManagementWindow *>(QApplication::activeModalWidget()));
+        auto *window = qobject_cast<UserManagementWindow *>(QApplication::activeModalWidget());
+        QCOMPARE(window->parentWidget(), login);
+        QVERIFY(window->isModal());
+        ran = true;
+        action(window);
+    });
+    click(login, u"按钮_用户"_s);
+    QVERIFY(ran);
 }
 
 QComboBox *list(QWidget *window, int tab)
@@ -69,31 +94,9 @@ QStringList typedIn(QWidget *window, int tab)
     return typed;
 }
 
-void click(QWidget *window, const QString &button)
-{
-    control<QPushButton>(window, button)->click();
-}
-
 void confirm(QWidget *window)
 {
     click(window, u"按钮_确定"_s);
-}
-
-QStringList filesIn(const QString &folder)
-{
-    QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    files.sort();
-    return files;
-}
-
-// The files a user owns once the main window has run for them.
-void createUserFiles(TestHome &home, const QString &name)
-{
-    const QString base = home.context.state.databaseDir + name;
-    QVERIFY(LedgerStore::createFile(home.database, base + u".men"_s, name));
-    QVERIFY(Files::writeAll(base + u"_收入项目.txt"_s, "a\r\n"));
-    QVERIFY(Files::writeAll(base + u"_支出项目.txt"_s, "b\r\n"));
-    QVERIFY(home.database.makeCurrent(UserStore::alias));
 }
 
 // Every record as stored (name and password hash): unchanged only if nothing was written.
@@ -238,7 +241,7 @@ private slots:
         QVERIFY(!window.closed());
         QCOMPARE(storeContents(home), storedBefore);
         // Nothing was written beside the store, not even below a refused name.
-        QCOMPARE(filesIn(home.context.state.databaseDir), QStringList{u"system.sdt"_s});
+        QCOMPARE(filesIn(home.context.databaseDir()), QStringList{u"system.sdt"_s});
         QCOMPARE(filesIn(home.path()), QStringList{u"Database"_s});
     }
 
@@ -258,8 +261,8 @@ private slots:
         QFETCH(QString, password);
         TestHome home;
         prepareUsers(home, twoUsers);
-        Held login(new LoginWindow(home.context));
-        ManagementWindow window(openWindow(home, login.get()));
+        ManagementWindow window(openWindow(home));
+        QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
         fill(window, 0, 0, {name, password, password});
 
         QString currentWhenReported;
@@ -275,27 +278,43 @@ private slots:
         QVERIFY(passwordIs(home, u"alice"_s, u"pw-a"_s));
 
         // An empty ledger under the user's own password.
-        const QString ledger = home.context.state.databaseDir + name + u".men"_s;
+        const QString ledger = home.context.databaseDir() + name + u".men"_s;
         QVERIFY(home.database.open(ledger, u"check"_s, LedgerStore::password(name)));
         QCOMPARE(home.database.recordCount(), 0);
         QCOMPARE(home.database.fieldName(2), LedgerStore::categoryField);
         home.database.close(u"check"_s);
         QVERIFY(!home.database.open(ledger, u"check"_s, u"quilt4862"_s));
+        QCOMPARE(usersChanged.count(), 1);
+    }
 
-        QComboBox *loginList = control<QComboBox>(login, u"组合框_用户名"_s);
-        QCOMPARE(loginList->count(), 3);
-        QCOMPARE(loginList->itemText(2), name);
-        QCOMPARE(loginList->currentIndex(), -1);
+    // The user is stored before the ledger is written: a ledger that cannot be written is told,
+    // and the opener's list follows the store all the same.
+    void addWithALedgerThatCannotBeWritten()
+    {
+        TestHome home;
+        prepareUsers(home, twoUsers);
+        const QString ledger = home.context.databaseDir() + u"carol.men"_s;
+        QVERIFY(QDir().mkdir(ledger));
+        TableDatabase probe;
+        QVERIFY(!probe.create(ledger, LedgerStore::fields(), u"x"_s));
+        ManagementWindow window(openWindow(home));
+        QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
+        fill(window, 0, 0, {u"carol"_s, u"p"_s, u"p"_s});
+
+        home.dialogs.expect(probe.lastError(), Icon::Error);
+        confirm(window);
+        QVERIFY(home.dialogs.done());
+        QTRY_VERIFY(!window.get());
+        QCOMPARE(usersChanged.count(), 1);
+        QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, u"carol"_s}));
     }
 
     void changePassword()
     {
         TestHome home;
         prepareUsers(home, twoUsers);
-        Held login(new LoginWindow(home.context));
-        QComboBox *loginList = control<QComboBox>(login, u"组合框_用户名"_s);
-        loginList->setCurrentIndex(1);
-        ManagementWindow window(openWindow(home, login.get()));
+        ManagementWindow window(openWindow(home));
+        QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
         fill(window, 1, 1, {u"Secret"_s, u"新 密码"_s, u"新 密码"_s});
 
         home.dialogs.expect(u"密码修改成功！"_s, Icon::Information);
@@ -307,7 +326,7 @@ private slots:
         QVERIFY(!passwordIs(home, u"Bob"_s, u"Secret"_s));
         QVERIFY(passwordIs(home, u"alice"_s, u"pw-a"_s));
         // Names did not change, so the login list keeps its choice.
-        QCOMPARE(loginList->currentIndex(), 1);
+        QCOMPARE(usersChanged.count(), 0);
     }
 
     void deleteUser_data()
@@ -327,9 +346,9 @@ private slots:
         if (withFiles)
             createUserFiles(home, u"Bob"_s);
         else
-            QVERIFY(Files::writeAll(home.context.state.databaseDir + u"Bob_支出项目.txt"_s, "c"));
-        Held login(new LoginWindow(home.context));
-        ManagementWindow window(openWindow(home, login.get()));
+            QVERIFY(Files::writeAll(home.context.databaseDir() + u"Bob_支出项目.txt"_s, "c"));
+        ManagementWindow window(openWindow(home));
+        QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
         fill(window, 2, 1, {u"Secret"_s});
 
         home.dialogs.expect(u"删除用户将丢失所有数据！！确认删除吗？"_s, Icon::Question,
@@ -341,35 +360,36 @@ private slots:
         QTRY_VERIFY(!window.get());
 
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"bob"_s}));
-        QCOMPARE(filesIn(home.context.state.databaseDir),
+        QCOMPARE(filesIn(home.context.databaseDir()),
                  (QStringList{u"alice.men"_s, u"alice_支出项目.txt"_s, u"alice_收入项目.txt"_s,
                               u"bob.men"_s, u"bob_支出项目.txt"_s, u"bob_收入项目.txt"_s,
                               u"system.sdt"_s}));
-        QComboBox *loginList = control<QComboBox>(login, u"组合框_用户名"_s);
-        QCOMPARE(loginList->count(), 2);
-        QCOMPARE(loginList->itemText(1), u"bob"_s);
-        QCOMPARE(loginList->currentIndex(), -1);
+        QCOMPARE(usersChanged.count(), 1);
     }
 
-    void deleteLastUser()
+    // The login window refills its list when told; with the last user gone it says so.
+    void deletingTheLastUserEmptiesTheLoginList()
     {
         TestHome home;
         prepareUsers(home, {{u"alice"_s, u"pw-a"_s}});
         createUserFiles(home, u"alice"_s);
         Held login(new LoginWindow(home.context));
-        ManagementWindow window(openWindow(home, login.get()));
-        fill(window, 2, 0, {u"pw-a"_s});
+        login->show();
+        QComboBox *loginList = control<QComboBox>(login, u"组合框_用户名"_s);
+        QCOMPARE(loginList->count(), 1);
 
-        home.dialogs.expect(u"删除用户将丢失所有数据！！确认删除吗？"_s, Icon::Question,
-                            Answer::Ok);
-        home.dialogs.expect(u"该用户已被成功删除！"_s, Icon::Warning);
-        home.dialogs.expect(u"没有用户，请添加用户！！"_s, Icon::Warning);
-        confirm(window);
+        throughLoginWindow(login, [&](UserManagementWindow *window) {
+            fill(window, 2, 0, {u"pw-a"_s});
+            home.dialogs.expect(u"删除用户将丢失所有数据！！确认删除吗？"_s, Icon::Question,
+                                Answer::Ok);
+            home.dialogs.expect(u"该用户已被成功删除！"_s, Icon::Warning);
+            home.dialogs.expect(u"没有用户，请添加用户！！"_s, Icon::Warning);
+            confirm(window);
+        });
         QVERIFY(home.dialogs.done());
-        QTRY_VERIFY(!window.get());
         QCOMPARE(storedNames(home), QStringList());
-        QCOMPARE(filesIn(home.context.state.databaseDir), QStringList{u"system.sdt"_s});
-        QCOMPARE(control<QComboBox>(login, u"组合框_用户名"_s)->count(), 0);
+        QCOMPARE(filesIn(home.context.databaseDir()), QStringList{u"system.sdt"_s});
+        QCOMPARE(loginList->count(), 0);
     }
 
     void cancellingTheDeleteQuestionKeepsEverything()
@@ -377,7 +397,7 @@ private slots:
         TestHome home;
         prepareUsers(home, twoUsers);
         createUserFiles(home, u"Bob"_s);
-        const QStringList filesBefore = filesIn(home.context.state.databaseDir);
+        const QStringList filesBefore = filesIn(home.context.databaseDir());
         ManagementWindow window(openWindow(home));
         fill(window, 2, 1, {u"Secret"_s});
 
@@ -390,7 +410,7 @@ private slots:
         QCOMPARE(list(window, 2)->currentIndex(), 1);
         QCOMPARE(typedIn(window, 2), QStringList{u"Secret"_s});
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s}));
-        QCOMPARE(filesIn(home.context.state.databaseDir), filesBefore);
+        QCOMPARE(filesIn(home.context.databaseDir()), filesBefore);
     }
 
     void cancelButtonClosesWithoutAction()
@@ -420,7 +440,7 @@ private slots:
     {
         TestHome home;
         prepareUsers(home, twoUsers);
-        QVERIFY(Files::remove(home.context.state.userStorePath));
+        QVERIFY(Files::remove(home.context.userStorePath()));
         home.dialogs.expect(u"用户配置文件没有找到！！"_s, Icon::Error);
         home.dialogs.expect(u"用户配置文件没有找到！！"_s, Icon::Error);
         ManagementWindow window(openWindow(home));
@@ -438,19 +458,13 @@ private slots:
         login->show();
 
         QPointer<QDialog> opened;
-        bool modalOverLogin = false;
-        QTimer::singleShot(0, login.get(), [&] {
-            QTRY_VERIFY(qobject_cast<UserManagementWindow *>(QApplication::activeModalWidget()));
-            auto *dialog = qobject_cast<UserManagementWindow *>(QApplication::activeModalWidget());
-            opened = dialog;
-            modalOverLogin = dialog->parentWidget() == login.get() && dialog->isModal();
-            fill(dialog, 0, 0, {u"新用户"_s, u"pw"_s, u"pw"_s});
+        throughLoginWindow(login, [&](UserManagementWindow *window) {
+            opened = window;
+            fill(window, 0, 0, {u"新用户"_s, u"pw"_s, u"pw"_s});
             home.dialogs.expect(u"用户名和密码创建成功！"_s, Icon::Information);
-            confirm(dialog);
+            confirm(window);
         });
-        click(login, u"按钮_用户"_s);
         QVERIFY(home.dialogs.done());
-        QVERIFY(modalOverLogin);
         QVERIFY(opened.isNull());
 
         QComboBox *loginList = control<QComboBox>(login, u"组合框_用户名"_s);
@@ -461,7 +475,7 @@ private slots:
         QSignalSpy loggedIn(login.get(), &LoginWindow::loggedIn);
         click(login, u"按钮_登陆"_s);
         QCOMPARE(loggedIn.count(), 1);
-        QCOMPARE(home.context.state.currentUserName, u"新用户"_s);
+        QCOMPARE(loggedInUser(loggedIn), u"新用户"_s);
     }
 };
 

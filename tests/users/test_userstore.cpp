@@ -31,10 +31,8 @@ class UserStoreTest : public QObject
     // A store file in the test's Database folder, open and current.
     static void openStore(TestHome &home, UserStore &store)
     {
-        home.context.state.databaseDir = home.path(u"Database/"_s);
-        home.context.state.userStorePath = home.context.state.databaseDir + u"system.sdt"_s;
-        QVERIFY(Files::createDirectory(home.context.state.databaseDir));
-        QVERIFY(UserStore::createEmpty(home.database, home.context.state.userStorePath));
+        QVERIFY(Files::createDirectory(home.context.databaseDir()));
+        QVERIFY(UserStore::createEmpty(home.database, home.context.userStorePath()));
         QVERIFY(store.open());
     }
 
@@ -45,9 +43,9 @@ private slots:
         UserStore store(home.context);
         openStore(home, store);
         home.database.closeAll();
-        QVERIFY(!home.database.open(home.context.state.userStorePath, u"x"_s, u"wrong"_s));
+        QVERIFY(!home.database.open(home.context.userStorePath(), u"x"_s, u"wrong"_s));
         QVERIFY(!home.database.lastError().isEmpty());
-        const QByteArray bytes = Files::readAll(home.context.state.userStorePath);
+        const QByteArray bytes = Files::readAll(home.context.userStorePath());
         QVERIFY(!bytes.startsWith("SQLite format 3"));
     }
 

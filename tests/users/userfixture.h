@@ -1,28 +1,30 @@
 #pragma once
 
 #include "appcontext.h"
+#include "controlchecks.h"
 #include "files.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/userfiles.h"
+#include "ledger/usersession.h"
 #include "testhome.h"
 #include "users/userstore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <utility>
 
-// The paths and files the program has in place before the login window opens: the Database
-// folder and a user store holding the given users (name, password), open and current.
+// The files the program has in place before the login window opens: the Database folder and
+// a user store holding the given users (name, password), open and current.
 // No 配置.ini is written: its keys then read as their defaults.
 inline void prepareUsers(TestHome &home, const QList<std::pair<QString, QString>> &users)
 {
-    ProgramState &state = home.context.state;
-    state.databaseDir = home.path(QStringLiteral("Database/"));
-    state.userStorePath = state.databaseDir + QStringLiteral("system.sdt");
-    state.configPath = home.path(QStringLiteral("配置.ini"));
-    QVERIFY(Files::createDirectory(state.databaseDir));
-    QVERIFY(UserStore::createEmpty(home.database, state.userStorePath));
+    QVERIFY(Files::createDirectory(home.context.databaseDir()));
+    QVERIFY(UserStore::createEmpty(home.database, home.context.userStorePath()));
     UserStore store(home.context);
     QVERIFY(store.open());
     for (const auto &[name, password] : users)
@@ -34,9 +36,9 @@ inline void prepareUsers(TestHome &home, const QList<std::pair<QString, QString>
 inline void spoilUserStore(TestHome &home)
 {
     home.database.closeAll();
-    QVERIFY(Files::writeAll(home.context.state.userStorePath, "not a database"));
+    QVERIFY(Files::writeAll(home.context.userStorePath(), "not a database"));
     TableDatabase probe;
-    QVERIFY(!probe.open(home.context.state.userStorePath, QStringLiteral("probe"),
+    QVERIFY(!probe.open(home.context.userStorePath(), QStringLiteral("probe"),
                         QStringLiteral("qzvw584")));
     QVERIFY(!probe.lastError().isEmpty());
     home.dialogs.expect(probe.lastError(), Dialogs::Icon::Error);
@@ -51,13 +53,22 @@ inline QStringList storedNames(TestHome &home)
     return store.names();
 }
 
-// A control of a window, found by its name; a missing one ends the test run.
-template <class Control = QWidget> Control *control(const QWidget *window, const QString &name)
+// The names of what a folder holds, sorted.
+inline QStringList filesIn(const QString &folder)
 {
-    auto *found = window->findChild<Control *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
+    QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    files.sort();
+    return files;
+}
+
+// The files a user owns once the session has run for them; leaves "system" current.
+inline void createUserFiles(TestHome &home, const QString &name)
+{
+    const UserFiles files = UserFiles::of(home.context.databaseDir(), name);
+    QVERIFY(LedgerStore::createFile(home.database, files.ledger, name));
+    QVERIFY(Files::writeAll(files.incomeItems, "a\r\n"));
+    QVERIFY(Files::writeAll(files.expenseItems, "b\r\n"));
+    QVERIFY(home.database.makeCurrent(UserStore::alias));
 }
 
 // A window that deletes itself on close: the test holds it weakly and removes what is left.
@@ -77,3 +88,9 @@ public:
 private:
     QPointer<Window> m_window;
 };
+
+// The user name of the session that the spied login emitted last; empty when none was.
+inline QString loggedInUser(const QSignalSpy &loggedIn)
+{
+    return loggedIn.isEmpty() ? QString() : loggedIn.last().at(0).value<UserSession>().userName();
+}

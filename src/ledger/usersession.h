@@ -1,0 +1,31 @@
+#pragma once
+
+#include "recordkind.h"
+#include "userfiles.h"
+
+#include <QString>
+
+class TableDatabase;
+
+// The logged-in user: made by the login, handed to the main window and to every window it
+// opens. It names the user's files in the Database folder and opens the user's ledger.
+class UserSession
+{
+public:
+    UserSession() = default;
+    // The name becomes part of file names: it must have passed the user name check.
+    UserSession(const QString &databaseDir, const QString &userName);
+
+    const QString &userName() const { return m_userName; }
+    const UserFiles &files() const { return m_files; }
+    const QString &itemsPath(RecordKind kind) const;
+
+    // Writes a missing item list with the default items, creates a missing ledger (one
+    // deleted behind the program's back comes back empty), then opens the ledger under
+    // "money" and makes it current. False when that fails; the engine's lastError() says why.
+    bool openUserFiles(TableDatabase &database) const;
+
+private:
+    QString m_userName;
+    UserFiles m_files;
+};
