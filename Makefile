@@ -3,8 +3,10 @@ BUILD ?= build
 # The books live outside the build folder so that no rebuild, `make clean` or fresh clone touches them.
 DATA ?= $(HOME)/.local/share/ordanu
 JOBS ?= $(shell nproc)
+# Seconds each fuzz driver runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench screens clean
+.PHONY: all deps configure build run test bench fuzz screens clean
 
 all: build
 
@@ -34,6 +36,9 @@ bench: configure
 	@set -e; for b in $(BUILD)/bench/bench_*; do \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; \
 	done
+
+fuzz:
+	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 screens: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/src/ordanu-screens $(BUILD)/screens
