@@ -35,7 +35,7 @@ for driver in $drivers; do
         >"$log" 2>&1; then
         failed="$failed $driver"
     fi
-    grep -E '^#[0-9]+ +(INITED|DONE)|^stat::number_of_executed_units|^stat::new_units_added|Property broken|ERROR:' "$log" || true
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::new_units_added|Property broken|ERROR:' "$log" || true
 done
 if [ -n "$failed" ]; then
     echo "Findings in:$failed (inputs under $build/findings/)"

@@ -16,8 +16,9 @@ QString weekdayName(int weekday)
 
 QString fromDate(const QDateTime &value)
 {
+    // Four-digit years, as toDate() reads them and as day texts sort.
     return QStringLiteral("%1-%2-%3 %4")
-        .arg(Conversions::year(value))
+        .arg(Conversions::year(value), 4, 10, QLatin1Char('0'))
         .arg(Conversions::month(value), 2, 10, QLatin1Char('0'))
         .arg(Conversions::day(value), 2, 10, QLatin1Char('0'))
         .arg(weekdayName(Conversions::weekday(value)));
