@@ -1,6 +1,7 @@
 #include "conversions.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -104,9 +105,10 @@ double textToNumber(const QString &text)
     // scan: this runs once per amount in long lists.
     const QString trimmed = text.trimmed();
     const qsizetype size = trimmed.size();
-    if (size == 0 || size > 64)
+    if (size == 0)
         return 0;
-    char bytes[64];
+    // On the stack for every usual amount; a long number (many leading zeros) is one too.
+    QVarLengthArray<char, 64> bytes(size);
     qsizetype i = 0;
     auto at = [&](qsizetype k) { return k < size ? trimmed[k].unicode() : char16_t(0); };
     auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
@@ -136,10 +138,12 @@ double textToNumber(const QString &text)
     if (i != size)
         return 0;
     // from_chars takes no leading '+'.
-    const char *begin = bytes[0] == '+' ? bytes + 1 : bytes;
+    const char *first = bytes.data();
+    const char *last = first + size;
+    const char *begin = *first == '+' ? first + 1 : first;
     double value = 0;
-    const auto [end, error] = std::from_chars(begin, bytes + size, value);
-    if (error != std::errc() || end != bytes + size || !std::isfinite(value))
+    const auto [end, error] = std::from_chars(begin, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value))
         return 0;
     return value;
 }
