@@ -1,9 +1,9 @@
 // The table database engine opening any file as a plain database (no key). Whatever the
 // bytes, it opens or fails with an error text, and what it then does either works or fails
-// with one. On a file it could have written itself (intact, its own layout, valid UTF-8 in
-// every text field) much more holds: it opens, every record reads as plain SQL reads it,
-// recordsMatching() and find() give what a record-by-record scan through read() gives, and
-// append and purge keep exactly the records they should.
+// with one. On an intact file in its own layout, whose fields hold valid text and numbers,
+// much more holds: it opens (when the file is UTF-8, as the engine writes), and once open every
+// record reads as plain SQL reads it, recordsMatching() and find() give what a record-by-record
+// scan through read() gives, and append and purge keep exactly the records they should.
 //
 // Input: the file's bytes.
 #include "fuzzsupport.h"
@@ -136,12 +136,15 @@ std::optional<OwnFile> ownFileFor(const QList<QStringList> &fieldRows)
     return own;
 }
 
-// The records of a file the engine could have written, in file order, as plain SQL reads them.
+// The records of a file in the engine's own layout, in file order, as plain SQL reads them.
 struct Expected
 {
     QList<FieldDefinition> fields;
     std::vector<Row> records;
     std::vector<bool> markedDeleted;
+    // The engine writes UTF-8 only; the same layout in UTF-16 may be refused, but if it
+    // opens, it must answer right.
+    bool utf8 = true;
 };
 
 std::optional<Expected> expectedFrom(const QString &path)
@@ -151,8 +154,8 @@ std::optional<Expected> expectedFrom(const QString &path)
     const auto encoding = reader.texts(u"PRAGMA encoding"_s);
     const auto layout = reader.texts(layoutQuery);
     const auto fieldRows = reader.texts(fieldsQuery);
-    if (!integrity || *integrity != QList<QStringList>{{u"ok"_s}} || !encoding ||
-        *encoding != QList<QStringList>{{u"UTF-8"_s}} || !layout || !fieldRows)
+    if (!integrity || *integrity != QList<QStringList>{{u"ok"_s}} || !encoding || !layout ||
+        !fieldRows)
         return std::nullopt;
     const std::optional<OwnFile> own = ownFileFor(*fieldRows);
     if (!own || own->layout != *layout || own->fields != *fieldRows)
@@ -160,6 +163,7 @@ std::optional<Expected> expectedFrom(const QString &path)
 
     Expected expected;
     expected.fields = *fieldsOf(*fieldRows);
+    expected.utf8 = *encoding == QList<QStringList>{{u"UTF-8"_s}};
     QString sql = u"SELECT deleted"_s;
     for (int position = 1; position <= expected.fields.size(); ++position)
         sql += u", f%1"_s.arg(position);
@@ -357,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TableDatabase engine;
     const bool opened = engine.open(path, u"账本"_s, {});
     checkState(engine, opened, "opening");
-    if (expected)
+    if (expected && expected->utf8)
         Fuzz::check(opened, "a file the engine could have written opens", engine.lastError());
     if (!opened)
         return 0;

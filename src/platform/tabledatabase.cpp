@@ -326,6 +326,11 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
     if (version.int64(0) != formatVersion)
         return invalidFile();
     version.reset();
+    // Searches compare texts as UTF-8 bytes: a file in another text encoding would answer wrongly.
+    Statement encoding(connection.get(), u"PRAGMA encoding"_s);
+    if (encoding.step() != SQLITE_ROW || encoding.text(0) != u"UTF-8"_s)
+        return invalidFile();
+    encoding.reset();
     code = applyDurability(connection);
     if (code != SQLITE_OK)
         return failure(code);
