@@ -2,6 +2,9 @@
 // CR LF, LF or a lone CR; the items are those lines trimmed, empty ones left out; items
 // written and read again come back the same, in the exact bytes of the item-list format.
 //
+// The same bytes read as UTF-16 are items to write: valid text is written and reads back,
+// text that cannot be encoded (a lone surrogate) fails the write and keeps the old file.
+//
 // Input: the file's bytes.
 #include "fuzzsupport.h"
 #include "ledger/itemlists.h"
@@ -11,9 +14,22 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+bool hasLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
 
 QStringList readLines(TextFiles &files, int number)
 {
@@ -68,5 +84,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 "an item list is each item in GB18030 followed by CR LF");
     QStringList again;
     Fuzz::check(readItems(files, copy, &again) && again == items, "written items read back");
+
+    QString typed(qsizetype(size / 2), Qt::Uninitialized);
+    std::memcpy(typed.data(), data, size_t(typed.size()) * 2);
+    const QStringList typedItems = typed.split(lineBreak);
+    const QString older = Fuzz::scratchPath(u"丙_支出项目.txt"_s);
+    const QByteArray olderBytes = encoder.encode(u"旧项目\r\n"_s);
+    Fuzz::writeFile(older, olderBytes);
+    const bool encodable = !hasLoneSurrogate(typed);
+    Fuzz::check(writeItems(files, older, typedItems) == encodable,
+                "items are written exactly when they can be encoded");
+    if (!encodable) {
+        Fuzz::check(Fuzz::readFile(older) == olderBytes, "a failed write keeps the old file");
+        return 0;
+    }
+    QStringList expectedTyped;
+    for (const QString &item : typedItems) {
+        if (!item.trimmed().isEmpty())
+            expectedTyped.append(item.trimmed());
+    }
+    Fuzz::check(readItems(files, older, &again) && again == expectedTyped,
+                "typed items read back trimmed, empty ones left out");
     return 0;
 }

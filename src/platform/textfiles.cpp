@@ -85,7 +85,8 @@ bool TextFiles::writeLine(int number, const QString &line)
     if (file.failed)
         return false;
     const QByteArray bytes = file.encoder->encode(line + QStringLiteral("\r\n"));
-    if (file.output->write(bytes) != bytes.size())
+    // Text that cannot be encoded (a lone surrogate) would be written as a stand-in character.
+    if (file.encoder->hasError() || file.output->write(bytes) != bytes.size())
         file.failed = true;
     return !file.failed;
 }
