@@ -20,7 +20,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
     -DORDANU_FUZZ=ON $launcher >/dev/null
 targets=""
 for driver in $drivers; do targets="$targets fuzz_$driver"; done
-cmake --build "$build" -j "$(nproc)" --target $targets
+if ! cmake --build "$build" -j "$(nproc)" --target $targets >"$build/build.log" 2>&1; then
+    tail -n 40 "$build/build.log"
+    exit 1
+fi
 
 failed=""
 for driver in $drivers; do
@@ -30,12 +33,13 @@ for driver in $drivers; do
     mkdir -p "$corpus" "$findings"
     echo "== $driver: $seconds s (log: $log)"
     # The first folder receives what is new; the committed corpus is only read.
-    if ! "$build/fuzz/fuzz_$driver" -max_total_time="$seconds" \
+    # An input that takes more than 10 s counts as a hang.
+    if ! "$build/fuzz/fuzz_$driver" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$driver" \
         >"$log" 2>&1; then
         failed="$failed $driver"
     fi
-    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::new_units_added|Property broken|ERROR:' "$log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)|Property broken|ERROR:' "$log" || true
 done
 if [ -n "$failed" ]; then
     echo "Findings in:$failed (inputs under $build/findings/)"
