@@ -1,13 +1,15 @@
 // The table database engine opening any file as a plain database (no key). Whatever the
 // bytes, it opens or fails with an error text, and what it then does either works or fails
-// with one. On an intact file in its own layout, whose fields hold valid text and numbers,
-// much more holds: it opens (when the file is UTF-8, as the engine writes), and once open every
-// record reads as plain SQL reads it, recordsMatching() and find() give what a record-by-record
-// scan through read() gives, and append and purge keep exactly the records they should.
+// with one. On an intact file in its own layout and format version, whose fields hold valid text
+// and numbers, much more holds: it opens (when the file is UTF-8, as the engine writes), and once
+// open every record reads as plain SQL reads it, recordsMatching() and find() give what a
+// record-by-record scan through read() gives, and append and purge keep exactly the records they
+// should.
 //
 // Input: the file's bytes.
 #include "fuzzsupport.h"
 #include "tabledatabase.h"
+#include "tabledatabase_sql.h"
 
 #include <QFile>
 #include <QStringList>
@@ -151,11 +153,13 @@ std::optional<Expected> expectedFrom(const QString &path)
 {
     const Reader reader(path);
     const auto integrity = reader.texts(u"PRAGMA integrity_check"_s);
+    const auto version = reader.texts(u"PRAGMA user_version"_s);
     const auto encoding = reader.texts(u"PRAGMA encoding"_s);
     const auto layout = reader.texts(layoutQuery);
     const auto fieldRows = reader.texts(fieldsQuery);
-    if (!integrity || *integrity != QList<QStringList>{{u"ok"_s}} || !encoding || !layout ||
-        !fieldRows)
+    const QList<QStringList> ownVersion{{QString::number(TableDatabaseSql::formatVersion)}};
+    if (!integrity || *integrity != QList<QStringList>{{u"ok"_s}} || version != ownVersion ||
+        !encoding || !layout || !fieldRows)
         return std::nullopt;
     const std::optional<OwnFile> own = ownFileFor(*fieldRows);
     if (!own || own->layout != *layout || own->fields != *fieldRows)
@@ -360,9 +364,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TableDatabase engine;
     const bool opened = engine.open(path, u"账本"_s, {});
-    checkState(engine, opened, "opening");
     if (expected && expected->utf8)
         Fuzz::check(opened, "a file the engine could have written opens", engine.lastError());
+    checkState(engine, opened, "opening");
     if (!opened)
         return 0;
     if (expected) {
