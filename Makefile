@@ -44,4 +44,4 @@ screens: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/src/ordanu-screens $(BUILD)/screens
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz

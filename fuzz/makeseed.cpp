@@ -1,7 +1,9 @@
-// Writes the engine driver's seed: a small ledger made by the engine itself, with a record
-// marked deleted and texts that share prefixes. Built on request only:
-//   cmake --build build --target fuzz_makeseed && build/fuzz/fuzz_makeseed
-//   fuzz/corpus/tabledatabase/ledger
+// Writes the engine driver's seeds into a folder: a small ledger made by the engine itself, with
+// a record marked deleted and texts that share prefixes, and the same ledger rewritten with
+// 512-byte pages, where far more of the bytes a mutation hits mean something. Built on request:
+//   cmake --build build --target fuzz_makeseed
+//   build/fuzz/fuzz_makeseed fuzz/corpus/tabledatabase
+#include "ledger/ledgerstore.h"
 #include "tabledatabase.h"
 
 #include <QCoreApplication>
@@ -23,15 +25,9 @@ int main(int argc, char **argv)
     }
     const QString path = QFile::decodeName(argv[1]) + u"/ledger"_s;
     const QString small = path + u"-small-pages"_s;
-    using Type = FieldDefinition::Type;
-    const QList<FieldDefinition> fields{{u"日期"_s, Type::Text, 20, true},
-                                        {u"类别"_s, Type::Text, 4, true},
-                                        {u"项目"_s, Type::Text, 30, false},
-                                        {u"金额"_s, Type::Number, 0, false},
-                                        {u"备注"_s, Type::Text, 60, false}};
     TableDatabase engine;
     const bool made =
-        engine.create(path, fields, {}) && engine.open(path, u"seed"_s, {}) &&
+        engine.create(path, LedgerStore::fields(), {}) && engine.open(path, u"seed"_s, {}) &&
         engine.appendRecords({{u"2012-03-09 星期五"_s, u"支出"_s, u"午餐"_s, 12.5, u""_s},
                               {u"2012-03-09 星期五"_s, u"收入"_s, u"工资"_s, 3000.0, u"三月"_s},
                               {u"2012-03-10 星期六"_s, u"支出"_s, u"车费"_s, 2.0, u"😀"_s}}) &&
