@@ -144,8 +144,8 @@ struct Expected
     QList<FieldDefinition> fields;
     std::vector<Row> records;
     std::vector<bool> markedDeleted;
-    // The engine writes UTF-8 only; the same layout in UTF-16 may be refused, but if it
-    // opens, it must answer right.
+    // The engine writes UTF-8 only and refuses other encodings; one that opens anyway must
+    // still answer right.
     bool utf8 = true;
 };
 
@@ -170,7 +170,7 @@ std::optional<Expected> expectedFrom(const QString &path)
     expected.utf8 = *encoding == QList<QStringList>{{u"UTF-8"_s}};
     QString sql = u"SELECT deleted"_s;
     for (int position = 1; position <= expected.fields.size(); ++position)
-        sql += u", f%1"_s.arg(position);
+        sql += u", "_s + TableDatabaseSql::column(position);
     sql += u" FROM records ORDER BY id"_s;
     const bool read = reader.run(sql, [&expected](sqlite3_stmt *statement) {
         if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER)
