@@ -3,8 +3,10 @@ BUILD ?= build
 # The books live outside the build folder so that no rebuild, `make clean` or fresh clone touches them.
 DATA ?= $(HOME)/.local/share/ordanu
 JOBS ?= $(shell nproc)
+# Seconds each fuzz driver runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench screens clean
+.PHONY: all deps configure build run test bench fuzz screens clean
 
 all: build
 
@@ -35,8 +37,11 @@ bench: configure
 		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; \
 	done
 
+fuzz:
+	@bash fuzz/run.sh $(FUZZ_SECONDS)
+
 screens: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/src/ordanu-screens $(BUILD)/screens
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz

@@ -5,12 +5,13 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include "conversions.h"
-
 namespace {
 
-// A decimal number no longer than the conversion reads: a longer one would be stored as 0.
-// Too long is refused outright, so a pasted amount is never cut into another number.
+// No household amount needs more characters. Too long is refused outright, so a pasted
+// amount is never cut into another number.
+constexpr qsizetype longestAmount = 64;
+
+// A decimal number of at most longestAmount characters.
 class AmountValidator final : public QRegularExpressionValidator
 {
 public:
@@ -21,7 +22,7 @@ public:
 
     State validate(QString &input, int &position) const override
     {
-        if (input.size() > Conversions::longestNumberText)
+        if (input.size() > longestAmount)
             return Invalid;
         return QRegularExpressionValidator::validate(input, position);
     }

@@ -7,7 +7,7 @@ class QLineEdit;
 namespace RecordInputs {
 
 // Takes only a decimal number, optionally negative: ASCII digits, at least one of them, no
-// exponent and no group separators, at most Conversions::longestNumberText characters, so
+// exponent and no group separators, at most 64 characters, so
 // that every amount it takes converts to the number typed. "-", "." and "-." are accepted
 // only as unfinished input.
 void setUpAmountBox(QLineEdit *box);

@@ -25,6 +25,7 @@ public:
     bool write(QByteArrayView bytes);
     bool commit();
     QString error() const;
+    const QString &path() const { return m_path; }
 
     // Whether a file of this name is the temporary file of a save.
     static bool isTemporaryName(const QString &fileName);

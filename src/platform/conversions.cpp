@@ -1,6 +1,7 @@
 #include "conversions.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -64,9 +65,10 @@ double textToNumber(const QString &text)
     // scan: this runs once per amount in long lists.
     const QString trimmed = text.trimmed();
     const qsizetype size = trimmed.size();
-    if (size == 0 || size > longestNumberText)
+    if (size == 0)
         return 0;
-    char bytes[longestNumberText];
+    // On the stack for every usual amount; a long number (many leading zeros) is one too.
+    QVarLengthArray<char, 64> bytes(size);
     qsizetype i = 0;
     auto at = [&](qsizetype k) { return k < size ? trimmed[k].unicode() : char16_t(0); };
     auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
@@ -96,10 +98,12 @@ double textToNumber(const QString &text)
     if (i != size)
         return 0;
     // from_chars takes no leading '+'.
-    const char *begin = bytes[0] == '+' ? bytes + 1 : bytes;
+    const char *first = bytes.data();
+    const char *last = first + size;
+    const char *begin = *first == '+' ? first + 1 : first;
     double value = 0;
-    const auto [end, error] = std::from_chars(begin, bytes + size, value);
-    if (error != std::errc() || end != bytes + size || !std::isfinite(value))
+    const auto [end, error] = std::from_chars(begin, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value))
         return 0;
     return value;
 }
@@ -200,8 +204,7 @@ double roundedNumber(double value, int decimals)
         if (std::fabs(whole) < 1e15 && std::fabs(scaled - whole) <= 2e-16 * std::fabs(scaled))
             return whole == 0 ? 0 : whole / powersOfTen[decimals];
     }
-    // The written text can be longer than textToNumber reads; its at most 15 significant
-    // digits with an exponent are the same number.
+    // The number the written text reads as: its at most 15 significant digits with an exponent.
     QString digits = roundedDigits(std::fabs(value), decimals);
     qsizetype zeros = 0;
     while (zeros < digits.size() && digits.at(digits.size() - 1 - zeros) == u'0')

@@ -17,10 +17,8 @@ int second(const QDateTime &value);
 // "YYYY-MM-DD" at the start of that day; an invalid QDateTime for other text.
 QDateTime dateFromText(const QString &text);
 
-// The longest text, blanks at the ends aside, that textToNumber reads.
-inline constexpr qsizetype longestNumberText = 64;
 // A decimal number (optional sign, digits, optional fraction, surrounding blanks allowed);
-// 0 for anything else, also for a text longer than longestNumberText.
+// 0 for anything else.
 double textToNumber(const QString &text);
 // Integers without decimals ("12"), other values in shortest general form ("12.5").
 QString valueToText(double value);

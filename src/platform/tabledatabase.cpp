@@ -234,6 +234,11 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
         return error;
     if (QString error = checkSchema(); !error.isEmpty())
         return error;
+    // Searches compare texts as UTF-8 bytes: a file in another text encoding would answer wrongly.
+    SqliteStatement encoding(connection.get(), u"PRAGMA encoding"_s);
+    if (encoding.step() != SQLITE_ROW || encoding.text(0) != u"UTF-8"_s)
+        return alteredFile();
+    encoding.reset();
     code = applyDurability(connection);
     if (code != SQLITE_OK)
         return failure(code);

@@ -24,6 +24,14 @@ struct TextFiles::File
     QString pending;
     std::unique_ptr<AtomicFile> output;
     bool failed = false;
+    bool unwritable = false; // a line held text that cannot be saved
+
+    QString error() const
+    {
+        return unwritable ? u"文件 %1 保存失败：其中有无法保存的字符。"_s.arg(
+                                QDir::toNativeSeparators(output->path()))
+                          : output->error();
+    }
 
     bool writePending()
     {
@@ -79,11 +87,18 @@ bool TextFiles::writeLine(int number, const QString &line)
         return false;
     File &file = *found->second;
     if (file.failed)
-        return fail(file.output->error());
+        return fail(file.error());
+    // GB18030 holds every character; only a broken text (a lone surrogate) has none to write,
+    // and a stand-in character would change what was saved.
+    if (!QStringView(line).isValidUtf16()) {
+        file.failed = true;
+        file.unwritable = true;
+        return fail(file.error());
+    }
     file.pending += line;
     file.pending += u"\r\n"_s;
     if (file.pending.size() >= pieceSize && !file.writePending())
-        return fail(file.output->error());
+        return fail(file.error());
     return true;
 }
 
@@ -114,7 +129,7 @@ bool TextFiles::close(int number)
     if (file->mode == Mode::Read)
         return true;
     if (!file->writePending() || !file->output->commit())
-        return fail(file->output->error());
+        return fail(file->error());
     return true;
 }
 

@@ -24,6 +24,8 @@ private slots:
             << QDateTime(QDate(2023, 11, 26), QTime(23, 59, 59)) << u"2023-11-26 星期日"_s;
         QTest::newRow("saturday") << QDateTime(QDate(2000, 2, 26), QTime())
                                   << u"2000-02-26 星期六"_s;
+        QTest::newRow("year without leading zeros")
+            << QDateTime(QDate(220, 8, 29), QTime()) << u"220-08-29 星期二"_s;
     }
     void fromDate()
     {

@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("leading point") << u".5"_s << 0.5;
         QTest::newRow("trailing point") << u"12."_s << 12.0;
         QTest::newRow("leading zeros") << u"007"_s << 7.0;
+        QTest::newRow("longer than 64 characters") << QString(100, u'0') + u".5"_s << 0.5;
         QTest::newRow("letters") << u"abc"_s << 0.0;
         QTest::newRow("empty") << QString() << 0.0;
         QTest::newRow("blank") << u"  "_s << 0.0;
