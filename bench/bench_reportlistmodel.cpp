@@ -4,8 +4,8 @@
 // over the pass, that is what the list holds once filled; bytesPerRow divides it by the rows.
 
 #include "ledgergenerator.h"
-#include "reportlistmodel.h"
-#include "tabledatabase.h"
+#include "platform/reportlistmodel.h"
+#include "platform/tabledatabase.h"
 
 #include <benchmark/benchmark.h>
 

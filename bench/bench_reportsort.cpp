@@ -14,9 +14,9 @@
 #include <numeric>
 #include <vector>
 
-#include "gb18030.h"
-#include "reportlistmodel.h"
-#include "reportsort.h"
+#include "platform/gb18030.h"
+#include "platform/reportlistmodel.h"
+#include "platform/reportsort.h"
 
 using namespace Qt::StringLiterals;
 

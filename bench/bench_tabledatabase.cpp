@@ -2,9 +2,9 @@
 // the same file through the SQLCipher API.
 
 #include "ledgergenerator.h"
-#include "sqliteconnection.h"
-#include "tabledatabase.h"
-#include "tabledatabase_sql.h"
+#include "platform/sqliteconnection.h"
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QDate>
 #include <QFile>

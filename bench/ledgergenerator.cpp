@@ -1,8 +1,8 @@
 #include "ledgergenerator.h"
 
 #include "ledger/ledgerstore.h"
-#include "tabledatabase.h"
-#include "tabledatabase_sql.h"
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QCryptographicHash>
 #include <QDate>

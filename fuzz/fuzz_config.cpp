@@ -4,16 +4,16 @@
 //
 // Input: the key's position (0 to 3) and the number to write on the first line, as
 // "<position> <number>", then the file's bytes.
-#include "appcontext.h"
-#include "clock.h"
-#include "config.h"
-#include "dialogs.h"
-#include "files.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "fuzzsupport.h"
-#include "inifile.h"
-#include "skinlayer.h"
-#include "tabledatabase.h"
-#include "textfiles.h"
+#include "platform/inifile.h"
+#include "platform/skinlayer.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // Input: a text on the first line (UTF-8); then, when present, 8 bytes of a double for the
 // shortest-text round trip, and 8 bytes of a whole number, one byte of decimals in the value,
 // one of decimals to show and one for the thousands separator, for the fixed-decimal text.
-#include "conversions.h"
+#include "platform/conversions.h"
 #include "ledger/daytext.h"
 #include "fuzzsupport.h"
 

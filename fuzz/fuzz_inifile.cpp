@@ -3,7 +3,7 @@
 //
 // Input: the section, the key and the value on the first three lines, then the file's bytes.
 #include "fuzzsupport.h"
-#include "inifile.h"
+#include "platform/inifile.h"
 
 #include <QList>
 #include <QRegularExpression>

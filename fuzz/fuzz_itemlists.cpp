@@ -8,7 +8,7 @@
 // Input: the file's bytes.
 #include "fuzzsupport.h"
 #include "ledger/itemlists.h"
-#include "textfiles.h"
+#include "platform/textfiles.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -8,8 +8,8 @@
 //
 // Input: the file's bytes.
 #include "fuzzsupport.h"
-#include "tabledatabase.h"
-#include "tabledatabase_sql.h"
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QFile>
 #include <QStringList>

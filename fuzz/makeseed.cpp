@@ -4,7 +4,7 @@
 //   cmake --build build --target fuzz_makeseed
 //   build/fuzz/fuzz_makeseed fuzz/corpus/tabledatabase
 #include "ledger/ledgerstore.h"
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>

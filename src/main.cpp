@@ -1,14 +1,14 @@
-#include "appcontext.h"
+#include "platform/appcontext.h"
 #include "appearance/pictures.h"
 #include "appearance/qtskinlayer.h"
-#include "clock.h"
-#include "dialogs.h"
-#include "files.h"
-#include "gb18030.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
 #include "shell/application.h"
-#include "tabledatabase.h"
-#include "textfiles.h"
-#include "uisetup.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
+#include "platform/uisetup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

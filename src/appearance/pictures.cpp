@@ -1,7 +1,7 @@
-#include "pictures.h"
+#include "appearance/pictures.h"
 
-#include "appcontext.h"
-#include "files.h"
+#include "platform/appcontext.h"
+#include "platform/files.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "qtskinlayer.h"
+#include "appearance/qtskinlayer.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skinlayer.h"
+#include "platform/skinlayer.h"
 
 #include <QPalette>
 

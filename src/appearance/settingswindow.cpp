@@ -1,10 +1,10 @@
-#include "settingswindow.h"
+#include "appearance/settingswindow.h"
 
 #include "ui_settingswindow.h"
 
-#include "appcontext.h"
+#include "platform/appcontext.h"
 #include "ledger/usersession.h"
-#include "uisetup.h"
+#include "platform/uisetup.h"
 
 SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SettingsWindow>()), m_context(context),

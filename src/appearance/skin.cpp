@@ -1,7 +1,7 @@
-#include "skin.h"
+#include "appearance/skin.h"
 
-#include "appcontext.h"
-#include "skinlayer.h"
+#include "platform/appcontext.h"
+#include "platform/skinlayer.h"
 
 namespace Skin {
 

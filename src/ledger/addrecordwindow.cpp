@@ -1,18 +1,18 @@
-#include "addrecordwindow.h"
+#include "ledger/addrecordwindow.h"
 
 #include "ui_addrecordwindow.h"
 
-#include "appcontext.h"
-#include "clock.h"
-#include "conversions.h"
-#include "daytext.h"
-#include "dialogs.h"
-#include "itemeditorwindow.h"
-#include "itemlists.h"
-#include "ledgerstore.h"
-#include "recordinputs.h"
-#include "uisetup.h"
-#include "usersession.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "ledger/daytext.h"
+#include "platform/dialogs.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/itemlists.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/recordinputs.h"
+#include "platform/uisetup.h"
+#include "ledger/usersession.h"
 
 AddRecordWindow::AddRecordWindow(AppContext &context, const UserSession &session, RecordKind kind,
                                  QWidget *parent)

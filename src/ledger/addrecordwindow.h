@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "recordkind.h"
+#include "ledger/recordkind.h"
 
 struct AppContext;
 class UserSession;

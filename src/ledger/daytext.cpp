@@ -1,6 +1,6 @@
-#include "daytext.h"
+#include "ledger/daytext.h"
 
-#include "conversions.h"
+#include "platform/conversions.h"
 
 namespace DayText {
 

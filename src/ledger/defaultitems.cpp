@@ -1,8 +1,8 @@
-#include "defaultitems.h"
+#include "ledger/defaultitems.h"
 
 #include <QStringList>
 
-#include "gb18030.h"
+#include "platform/gb18030.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "itemeditorwindow.h"
+#include "ledger/itemeditorwindow.h"
 
 #include "ui_itemeditorwindow.h"
 
@@ -6,13 +6,13 @@
 #include <QStyle>
 #include <QTransform>
 
-#include "appcontext.h"
-#include "dialogs.h"
-#include "itemlists.h"
-#include "reportlistmodel.h"
-#include "reportsort.h"
-#include "uisetup.h"
-#include "usersession.h"
+#include "platform/appcontext.h"
+#include "platform/dialogs.h"
+#include "ledger/itemlists.h"
+#include "platform/reportlistmodel.h"
+#include "platform/reportsort.h"
+#include "platform/uisetup.h"
+#include "ledger/usersession.h"
 
 namespace {
 

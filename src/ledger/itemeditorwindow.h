@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "recordkind.h"
+#include "ledger/recordkind.h"
 
 struct AppContext;
 class UserSession;

@@ -1,12 +1,12 @@
-#include "itemlists.h"
+#include "ledger/itemlists.h"
 
 #include <QComboBox>
 
-#include "appcontext.h"
-#include "dialogs.h"
-#include "events.h"
-#include "reportlistmodel.h"
-#include "textfiles.h"
+#include "platform/appcontext.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/reportlistmodel.h"
+#include "platform/textfiles.h"
 
 namespace {
 

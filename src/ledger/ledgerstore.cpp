@@ -1,4 +1,4 @@
-#include "ledgerstore.h"
+#include "ledger/ledgerstore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 
 #include <QList>
 #include <QString>

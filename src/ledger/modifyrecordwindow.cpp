@@ -1,11 +1,11 @@
-#include "modifyrecordwindow.h"
+#include "ledger/modifyrecordwindow.h"
 
 #include "ui_modifyrecordwindow.h"
 
-#include "appcontext.h"
-#include "clock.h"
-#include "recordinputs.h"
-#include "uisetup.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "ledger/recordinputs.h"
+#include "platform/uisetup.h"
 
 ModifyRecordWindow::ModifyRecordWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ModifyRecordWindow>()), m_context(context)

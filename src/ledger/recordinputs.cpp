@@ -1,4 +1,4 @@
-#include "recordinputs.h"
+#include "ledger/recordinputs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "recordkind.h"
+#include "ledger/recordkind.h"
 
-#include "ledgerstore.h"
+#include "ledger/ledgerstore.h"
 
 QString categoryText(RecordKind kind)
 {

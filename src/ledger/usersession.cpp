@@ -1,9 +1,9 @@
-#include "usersession.h"
+#include "ledger/usersession.h"
 
-#include "defaultitems.h"
-#include "files.h"
-#include "ledgerstore.h"
-#include "tabledatabase.h"
+#include "ledger/defaultitems.h"
+#include "platform/files.h"
+#include "ledger/ledgerstore.h"
+#include "platform/tabledatabase.h"
 
 UserSession::UserSession(const QString &databaseDir, const QString &userName)
     : m_userName(userName), m_files(UserFiles::of(databaseDir, userName))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordkind.h"
-#include "userfiles.h"
+#include "ledger/recordkind.h"
+#include "ledger/userfiles.h"
 
 #include <QString>
 

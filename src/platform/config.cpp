@@ -1,8 +1,8 @@
-#include "config.h"
+#include "platform/config.h"
 
-#include "appcontext.h"
-#include "conversions.h"
-#include "inifile.h"
+#include "platform/appcontext.h"
+#include "platform/conversions.h"
+#include "platform/inifile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "atomicfile.h"
+#include "platform/atomicfile.h"
 
 using namespace Qt::StringLiterals;
 

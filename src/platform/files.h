@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outcome.h"
+#include "platform/outcome.h"
 
 #include <QByteArray>
 #include <QString>

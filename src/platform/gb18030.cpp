@@ -1,7 +1,9 @@
-#include "gb18030.h"
+#include "platform/gb18030.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
 
 namespace Gb18030 {
 
@@ -22,8 +24,14 @@ QByteArray encode(QStringView text)
 
 QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder(name);
-    return decoder.decode(bytes);
+    // A line break ends every character, so only the last line can end inside one. The
+    // converter keeps such bytes back for input that never comes; decoded with a line break
+    // after them, the last line reads as it would inside a file.
+    const qsizetype lastBreak = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+    QString text = QStringDecoder(name).decode(bytes.first(lastBreak + 1));
+    text += QStringDecoder(name).decode(bytes.sliced(lastBreak + 1).toByteArray() + '\n');
+    text.chop(1);
+    return text;
 }
 
 } // namespace Gb18030

@@ -1,4 +1,4 @@
-#include "inifile.h"
+#include "platform/inifile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "files.h"
-#include "gb18030.h"
-#include "linespan.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
+#include "platform/linespan.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "recordcache.h"
+#include "platform/recordcache.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "reportlistmodel.h"
+#include "platform/reportlistmodel.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 
-#include "conversions.h"
+#include "platform/conversions.h"
 
 ReportCell::ReportCell(const QString &text) : m_kind(text.isEmpty() ? Kind::Empty : Kind::Text)
 {

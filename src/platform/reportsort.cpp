@@ -1,4 +1,4 @@
-#include "reportsort.h"
+#include "platform/reportsort.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "conversions.h"
-#include "events.h"
-#include "gb18030.h"
-#include "reportlistmodel.h"
+#include "platform/conversions.h"
+#include "platform/events.h"
+#include "platform/gb18030.h"
+#include "platform/reportlistmodel.h"
 
 // How the rows come out, and why it can be computed by sorting.
 //

@@ -1,6 +1,6 @@
-#include "sqliteconnection.h"
+#include "platform/sqliteconnection.h"
 
-#include "tabledatabase_sql.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QFile>
 
@@ -24,6 +24,9 @@ int SqliteConnection::open(const QString &path, const QString &password, bool cr
         return code;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // A wrong password is an ordinary event, answered through lastError(); the cipher would
+    // also write it to the terminal.
+    exec(QStringLiteral("PRAGMA cipher_log_level = NONE"));
     if (password.isEmpty())
         return SQLITE_OK;
     const QByteArray key = password.toUtf8();

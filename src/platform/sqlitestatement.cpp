@@ -1,4 +1,4 @@
-#include "sqlitestatement.h"
+#include "platform/sqlitestatement.h"
 
 #include <utility>
 

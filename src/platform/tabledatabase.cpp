@@ -1,10 +1,10 @@
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 
-#include "atomicfile.h"
-#include "recordcache.h"
-#include "sqliteconnection.h"
-#include "sqlitestatement.h"
-#include "tabledatabase_sql.h"
+#include "platform/atomicfile.h"
+#include "platform/recordcache.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tabledatabase_sql.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QByteArray>
 

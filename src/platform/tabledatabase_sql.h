@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 
 #include <QByteArray>
 #include <QList>

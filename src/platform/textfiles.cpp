@@ -1,11 +1,11 @@
-#include "textfiles.h"
+#include "platform/textfiles.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "atomicfile.h"
-#include "gb18030.h"
-#include "linespan.h"
+#include "platform/atomicfile.h"
+#include "platform/gb18030.h"
+#include "platform/linespan.h"
 
 using namespace Qt::StringLiterals;
 

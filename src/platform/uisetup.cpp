@@ -1,4 +1,4 @@
-#include "uisetup.h"
+#include "platform/uisetup.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,11 +1,11 @@
-#include "querywindow.h"
+#include "reports/querywindow.h"
 
 #include "ui_querywindow.h"
 
-#include "appcontext.h"
-#include "clock.h"
-#include "reportlistmodel.h"
-#include "uisetup.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/reportlistmodel.h"
+#include "platform/uisetup.h"
 
 QueryWindow::QueryWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::QueryWindow>()), m_context(context),

@@ -1,11 +1,11 @@
-#include "statisticswindow.h"
+#include "reports/statisticswindow.h"
 
 #include "ui_statisticswindow.h"
 
-#include "appcontext.h"
-#include "clock.h"
-#include "reportlistmodel.h"
-#include "uisetup.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/reportlistmodel.h"
+#include "platform/uisetup.h"
 
 StatisticsWindow::StatisticsWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::StatisticsWindow>()), m_context(context),

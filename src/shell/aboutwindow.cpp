@@ -1,9 +1,9 @@
-#include "aboutwindow.h"
+#include "shell/aboutwindow.h"
 
 #include "ui_aboutwindow.h"
 
 #include "appearance/pictures.h"
-#include "uisetup.h"
+#include "platform/uisetup.h"
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AboutWindow>())

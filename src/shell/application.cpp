@@ -1,13 +1,13 @@
-#include "application.h"
+#include "shell/application.h"
 
-#include "appcontext.h"
+#include "platform/appcontext.h"
 #include "appearance/skin.h"
-#include "config.h"
-#include "dialogs.h"
-#include "mainwindow.h"
-#include "splashwindow.h"
-#include "startup.h"
-#include "tabledatabase.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "platform/tabledatabase.h"
 #include "users/loginwindow.h"
 
 Application::Application(AppContext &context, QObject *parent) : QObject(parent), m_context(context)

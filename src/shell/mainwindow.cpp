@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "shell/mainwindow.h"
 
 #include "ui_mainwindow.h"
 
@@ -8,21 +8,21 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "aboutwindow.h"
-#include "appcontext.h"
+#include "shell/aboutwindow.h"
+#include "platform/appcontext.h"
 #include "appearance/pictures.h"
 #include "appearance/settingswindow.h"
-#include "clock.h"
-#include "clocktext.h"
-#include "config.h"
-#include "dialogs.h"
+#include "platform/clock.h"
+#include "shell/clocktext.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
-#include "skinlayer.h"
-#include "tabledatabase.h"
+#include "platform/skinlayer.h"
+#include "platform/tabledatabase.h"
 
 namespace {
 

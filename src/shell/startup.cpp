@@ -1,11 +1,11 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include <QDir>
 
-#include "appcontext.h"
-#include "config.h"
-#include "files.h"
-#include "tabledatabase.h"
+#include "platform/appcontext.h"
+#include "platform/config.h"
+#include "platform/files.h"
+#include "platform/tabledatabase.h"
 #include "users/userstore.h"
 
 using namespace Qt::StringLiterals;

@@ -1,16 +1,16 @@
-#include "loginwindow.h"
+#include "users/loginwindow.h"
 
 #include "ui_loginwindow.h"
 
-#include "appcontext.h"
-#include "config.h"
-#include "dialogs.h"
-#include "tabledatabase.h"
-#include "uisetup.h"
-#include "userlists.h"
-#include "usermanagementwindow.h"
-#include "username.h"
-#include "userstore.h"
+#include "platform/appcontext.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "platform/tabledatabase.h"
+#include "platform/uisetup.h"
+#include "users/userlists.h"
+#include "users/usermanagementwindow.h"
+#include "users/username.h"
+#include "users/userstore.h"
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginWindow>()), m_context(context)

@@ -1,12 +1,12 @@
-#include "useraccounts.h"
+#include "users/useraccounts.h"
 
-#include "appcontext.h"
-#include "files.h"
+#include "platform/appcontext.h"
+#include "platform/files.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/userfiles.h"
-#include "tabledatabase.h"
-#include "username.h"
-#include "userstore.h"
+#include "platform/tabledatabase.h"
+#include "users/username.h"
+#include "users/userstore.h"
 
 UserAccounts::UserAccounts(AppContext &context) : m_context(context) {}
 

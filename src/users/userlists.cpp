@@ -1,11 +1,11 @@
-#include "userlists.h"
+#include "users/userlists.h"
 
 #include <QComboBox>
 
-#include "appcontext.h"
-#include "dialogs.h"
-#include "files.h"
-#include "userstore.h"
+#include "platform/appcontext.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "users/userstore.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "usermanagementwindow.h"
+#include "users/usermanagementwindow.h"
 
 #include "ui_usermanagementwindow.h"
 
-#include "appcontext.h"
-#include "dialogs.h"
-#include "uisetup.h"
-#include "useraccounts.h"
-#include "userlists.h"
-#include "username.h"
-#include "userstore.h"
+#include "platform/appcontext.h"
+#include "platform/dialogs.h"
+#include "platform/uisetup.h"
+#include "users/useraccounts.h"
+#include "users/userlists.h"
+#include "users/username.h"
+#include "users/userstore.h"
 
 UserManagementWindow::UserManagementWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context)

@@ -1,4 +1,4 @@
-#include "username.h"
+#include "users/username.h"
 
 #include <QRegularExpression>
 

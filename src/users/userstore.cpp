@@ -1,7 +1,7 @@
-#include "userstore.h"
+#include "users/userstore.h"
 
-#include "appcontext.h"
-#include "tabledatabase.h"
+#include "platform/appcontext.h"
+#include "platform/tabledatabase.h"
 
 #include <sodium.h>
 

@@ -1,5 +1,5 @@
 #include "appearance/settingswindow.h"
-#include "files.h"
+#include "platform/files.h"
 #include "guitestmain.h"
 #include "ledger/usersession.h"
 #include "testhome.h"

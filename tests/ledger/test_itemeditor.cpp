@@ -1,7 +1,7 @@
 #include "guitestmain.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
-#include "reportlistmodel.h"
+#include "platform/reportlistmodel.h"
 #include "testhome.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "guitestmain.h"
 #include "ledger/defaultitems.h"
 #include "ledger/itemlists.h"
-#include "reportlistmodel.h"
+#include "platform/reportlistmodel.h"
 #include "testhome.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "controlchecks.h"
-#include "conversions.h"
+#include "platform/conversions.h"
 #include "guitestmain.h"
 #include "ledger/recordinputs.h"
 

@@ -1,8 +1,8 @@
-#include "files.h"
+#include "platform/files.h"
 #include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 #include "testhome.h"
 
 #include <QTest>

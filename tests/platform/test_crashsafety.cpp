@@ -1,10 +1,10 @@
-#include "inifile.h"
+#include "platform/inifile.h"
 #include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
-#include "sqliteconnection.h"
-#include "sqlitestatement.h"
-#include "tabledatabase.h"
-#include "textfiles.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "atomicfile.h"
-#include "files.h"
+#include "platform/atomicfile.h"
+#include "platform/files.h"
 #include "filesizelimit.h"
 #include "testfiles.h"
 

@@ -1,7 +1,7 @@
-#include "files.h"
+#include "platform/files.h"
 #include "filesizelimit.h"
-#include "gb18030.h"
-#include "inifile.h"
+#include "platform/gb18030.h"
+#include "platform/inifile.h"
 #include "testfiles.h"
 
 #include <QTemporaryDir>
@@ -27,6 +27,19 @@ class TestIniFile : public QObject
     Q_OBJECT
 
 private slots:
+    // A file cut off inside a character: its last value reads the same once a key follows it.
+    void cutOffCharacterAtTheEndReadsTheSameAfterAWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"配置.ini"_s);
+        QVERIFY(Files::writeAll(path, Gb18030::encode(u"[配置]\r\n色调=12"_s) + "\xe4"
+                                                                                "9"));
+        const QString before = IniFile::read(path, u"配置"_s, u"色调"_s, {});
+        QCOMPARE(before, u"12\ufffd9"_s);
+        QVERIFY(IniFile::write(path, u"配置"_s, u"皮肤"_s, u"0"_s));
+        QCOMPARE(IniFile::read(path, u"配置"_s, u"色调"_s, {}), before);
+    }
+
     void createsFileSectionAndKeys()
     {
         QTemporaryDir dir;

@@ -1,6 +1,6 @@
 // The real message box as the user meets it: Chinese standard buttons, Cancel as default,
 // and the text exactly as given.
-#include "dialogs.h"
+#include "platform/dialogs.h"
 #include "guitestmain.h"
 
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "reportlistmodel.h"
+#include "platform/reportlistmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-#include "conversions.h"
+#include "platform/conversions.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "reportsort.h"
+#include "platform/reportsort.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "conversions.h"
-#include "gb18030.h"
-#include "reportlistmodel.h"
+#include "platform/conversions.h"
+#include "platform/gb18030.h"
+#include "platform/reportlistmodel.h"
 
 using namespace Qt::StringLiterals;
 

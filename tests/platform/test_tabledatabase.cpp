@@ -1,8 +1,8 @@
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 
-#include "sqliteconnection.h"
-#include "sqlitestatement.h"
-#include "tabledatabase_sql.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
+#include "platform/tabledatabase_sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "files.h"
+#include "platform/files.h"
 #include "filesizelimit.h"
 #include "testfiles.h"
-#include "textfiles.h"
+#include "platform/textfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

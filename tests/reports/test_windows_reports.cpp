@@ -1,5 +1,5 @@
 #include "guitestmain.h"
-#include "reportlistmodel.h"
+#include "platform/reportlistmodel.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
 #include "testhome.h"

@@ -1,5 +1,5 @@
-#include "config.h"
-#include "files.h"
+#include "platform/config.h"
+#include "platform/files.h"
 #include "guitestmain.h"
 #include "shell/application.h"
 #include "shell/startup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uisetup.h"
+#include "platform/uisetup.h"
 
 #include <QApplication>
 #include <QTest>

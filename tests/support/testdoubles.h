@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock.h"
-#include "skinlayer.h"
+#include "platform/clock.h"
+#include "platform/skinlayer.h"
 
 #include <QList>
 #include <QString>

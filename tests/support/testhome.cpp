@@ -1,6 +1,6 @@
 #include "testhome.h"
 
-#include "files.h"
+#include "platform/files.h"
 
 TestHome::TestHome()
     : context{database, textFiles, dialogs, clock, skin, Files::withTrailingSeparator(dir.path())}

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "appcontext.h"
+#include "platform/appcontext.h"
 #include "scripteddialogs.h"
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 #include "testdoubles.h"
-#include "textfiles.h"
+#include "platform/textfiles.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "files.h"
+#include "platform/files.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/userfiles.h"
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 #include "userfixture.h"
 #include "users/useraccounts.h"
 

@@ -1,6 +1,6 @@
 #include "guitestmain.h"
 #include "ledger/ledgerstore.h"
-#include "tabledatabase.h"
+#include "platform/tabledatabase.h"
 #include "userfixture.h"
 #include "users/loginwindow.h"
 #include "users/usermanagementwindow.h"

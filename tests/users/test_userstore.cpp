@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 #include "filesizelimit.h"
 #include "testhome.h"
 #include "users/username.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appcontext.h"
+#include "platform/appcontext.h"
 #include "controlchecks.h"
-#include "files.h"
+#include "platform/files.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/userfiles.h"
 #include "ledger/usersession.h"
