@@ -263,26 +263,26 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
 
 QString TableDatabase::Database::readFields()
 {
-    SqliteStatement list(
+    SqliteStatement stored(
         connection.get(),
         u"SELECT position, name, type, maxLength, indexed FROM fields ORDER BY position"_s);
-    if (!list.isValid())
-        return readFailure(list.prepareCode());
+    if (!stored.isValid())
+        return readFailure(stored.prepareCode());
     int code;
-    while ((code = list.step()) == SQLITE_ROW) {
+    while ((code = stored.step()) == SQLITE_ROW) {
         FieldDefinition field;
-        field.name = list.text(1);
-        const QString type = list.text(2);
+        field.name = stored.text(1);
+        const QString type = stored.text(2);
         field.type =
             type == u"number"_s ? FieldDefinition::Type::Number : FieldDefinition::Type::Text;
-        field.maxLength = int(list.int64(3));
-        field.indexed = list.int64(4) == 1;
+        field.maxLength = int(stored.int64(3));
+        field.indexed = stored.int64(4) == 1;
         const bool number = field.type == FieldDefinition::Type::Number;
-        const bool fits = list.int64(0) == fields.size() + 1 && !field.name.isEmpty() &&
+        const bool fits = stored.int64(0) == fields.size() + 1 && !field.name.isEmpty() &&
                           !positions.contains(field.name) &&
                           (type == u"text"_s || type == u"number"_s) &&
                           (number ? field.maxLength == 0 : field.maxLength > 0) &&
-                          (field.indexed || list.int64(4) == 0);
+                          (field.indexed || stored.int64(4) == 0);
         if (!fits)
             return alteredFile();
         fields.append(field);
