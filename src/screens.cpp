@@ -106,7 +106,11 @@ int main(int argc, char *argv[])
     AppContext context{database, textFiles, dialogs,
                        clock,    skin,      Files::withTrailingSeparator(home.path())};
 
-    Startup::prepareFiles(context);
+    if (const Outcome prepared = Startup::prepareFiles(context); !prepared) {
+        std::fprintf(stderr, "cannot prepare the program folder: %s\n",
+                     qUtf8Printable(prepared.error()));
+        return 1;
+    }
     const bool plain = argc > 2 && QString::fromLocal8Bit(argv[2]) == u"plain"_s;
     Skin::apply(context, plain ? 1 : 0, 180, true, nullptr);
     const QString user = QStringLiteral("小明");
@@ -134,7 +138,11 @@ int main(int argc, char *argv[])
 
     database.closeAll();
     const UserSession session(context.databaseDir(), user);
-    if (!session.openUserFiles(database)) {
+    if (const Outcome written = session.writeMissingItemLists(); !written) {
+        std::fprintf(stderr, "cannot write the item lists: %s\n", qUtf8Printable(written.error()));
+        return 1;
+    }
+    if (!session.openLedger(database)) {
         std::fprintf(stderr, "cannot open the ledger: %s\n", qUtf8Printable(database.lastError()));
         return 1;
     }

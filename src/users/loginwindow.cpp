@@ -66,7 +66,11 @@ void LoginWindow::logIn()
         return;
     }
     m_context.database.closeAll();
-    Config::write(m_context, Config::currentUserKey, users->currentIndex());
+    // Not remembering the choice costs only the preselection next time: the login goes on.
+    if (const Outcome written =
+            Config::write(m_context, Config::currentUserKey, users->currentIndex());
+        !written)
+        m_context.dialogs.message(this, written.error(), Dialogs::Icon::Error);
     // The splash must be up before this window goes, or the program would be left windowless.
     emit loggedIn(UserSession(m_context.databaseDir(), name));
     close();

@@ -61,7 +61,7 @@ public:
             addUser();
             home.database.closeAll();
             session = UserSession(home.context.databaseDir(), user);
-            if (!session.openUserFiles(home.database))
+            if (!session.writeMissingItemLists() || !session.openLedger(home.database))
                 qFatal("the user's files cannot be opened");
             m_main = own(new MainWindow(home.context, session));
         }

@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,7 +47,9 @@ UserSession logIn(TestHome &home, const QString &user = u"甲"_s)
 {
     Startup::prepareFiles(home.context);
     UserSession session(home.context.databaseDir(), user);
-    if (!session.openUserFiles(home.database))
+    if (const Outcome written = session.writeMissingItemLists(); !written)
+        qFatal("cannot write the item lists: %s", qPrintable(written.error()));
+    if (!session.openLedger(home.database))
         qFatal("cannot open the ledger: %s", qPrintable(home.database.lastError()));
     return session;
 }
@@ -142,6 +145,37 @@ private slots:
         QCOMPARE(endRequested.size(), 1);
         QCOMPARE(endRequested[0][0].toInt(), 1);
         QCOMPARE(Files::readAll(ledger), QByteArray(4096, 'x'));
+    }
+
+    // A folder where an item list should be: the user reads why the list is missing, and
+    // the books can be kept all the same.
+    void itemListThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked"); // in the Database folder
+        QTest::newRow("expense list") << u"甲_支出项目.txt"_s;
+        QTest::newRow("income list") << u"甲_收入项目.txt"_s;
+    }
+
+    void itemListThatCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        TestHome home;
+        Startup::prepareFiles(home.context);
+        addUsers(home, {u"甲"_s});
+        const QString path = home.context.databaseDir() + blocked;
+        QVERIFY(QDir().mkpath(path));
+        const Outcome probe = Files::writeAll(path, "x");
+        QVERIFY(!probe);
+
+        Application application(home.context);
+        QSignalSpy endRequested(&application, &Application::endRequested);
+        application.showLogin();
+        home.dialogs.expect(probe.error(), Dialogs::Icon::Error);
+        logInThroughWindow(application, 0);
+        QVERIFY(home.dialogs.done());
+        QVERIFY(application.mainWindow());
+        QVERIFY(endRequested.isEmpty());
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
     }
 
     void background_data()

@@ -90,6 +90,22 @@ private slots:
         QCOMPARE(storedNames(home), QStringList());
     }
 
+    void missingStoreFileThatCannotBeWritten()
+    {
+        TestHome home;
+        prepareUsers(home, {});
+        home.database.closeAll();
+        QVERIFY(Files::remove(home.context.userStorePath()));
+        QVERIFY(QDir().mkpath(home.context.userStorePath()));
+        TableDatabase probe;
+        QVERIFY(!UserStore::createEmpty(probe, home.context.userStorePath()));
+        home.dialogs.expect(probe.lastError(), Icon::Error);
+
+        Held window(new LoginWindow(home.context));
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(userList(window)->count(), 0);
+    }
+
     void storeThatCannotBeOpened()
     {
         TestHome home;
@@ -197,6 +213,27 @@ private slots:
             QVERIFY(!home.database.isFileOpen(home.context.userStorePath()));
             QTRY_VERIFY(!window.get());
         }
+    }
+
+    // The login goes on; the user reads why the choice will not be offered next time.
+    void loginWhenTheChoiceCannotBeRemembered()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        QVERIFY(QDir().mkpath(home.context.configPath()));
+        const Outcome probe = Files::writeAll(home.context.configPath(), "x");
+        QVERIFY(!probe);
+        home.dialogs.expect(probe.error(), Icon::Error);
+
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        userList(window)->setCurrentIndex(1);
+        passwordBox(window)->setText(u"Secret"_s);
+        click(window, u"按钮_登陆"_s);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(loggedInUser(loggedIn), u"Bob"_s);
+        QTRY_VERIFY(!window.get());
     }
 
     void enterLogsIn()
