@@ -9,6 +9,7 @@
 #include "platform/tabledatabase.h"
 #include "platform/textfiles.h"
 #include "platform/uisetup.h"
+#include "platform/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordanu"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setApplicationVersion(programVersion);
 
     // Every text file the program keeps is GB18030; without the converter nothing could be
     // read or saved correctly.

@@ -23,6 +23,7 @@
 #include "reports/statisticswindow.h"
 #include "platform/skinlayer.h"
 #include "platform/tabledatabase.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ MainWindow::MainWindow(AppContext &context, const UserSession &session, QWidget 
     m_ui->centralwidget->installEventFilter(this);
 
     // Creation, in this order.
-    setWindowTitle(QStringLiteral("Ordanu 1.2"));
+    setWindowTitle(QStringLiteral("Ordanu ") + programVersion);
     showBackground();
     fitBackground();
     m_statusParts[1]->setText(QStringLiteral("当前用户:") + m_session.userName());

@@ -11,6 +11,7 @@
 #include "users/usermanagementwindow.h"
 #include "users/username.h"
 #include "users/userstore.h"
+#include "platform/version.h"
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginWindow>()), m_context(context)
@@ -18,7 +19,7 @@ LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(298 - frameWidth, 188 - frameHeight);
-    setWindowTitle(QStringLiteral("Ordanu 1.2 登陆"));
+    setWindowTitle(QStringLiteral("Ordanu %1 登陆").arg(programVersion));
 
     connect(m_ui->组合框_用户名, &QComboBox::currentIndexChanged, m_ui->编辑框_密码,
             &QLineEdit::clear);

@@ -12,6 +12,7 @@
 #include "testhome.h"
 #include "users/loginwindow.h"
 #include "users/userstore.h"
+#include "platform/version.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -109,7 +110,7 @@ private slots:
         home.skin.calls.clear();
         QPointer<MainWindow> window = new MainWindow(home.context, session);
 
-        QCOMPARE(window->windowTitle(), u"Ordanu 1.2"_s);
+        QCOMPARE(window->windowTitle(), u"Ordanu "_s + programVersion);
         QCOMPARE(statusPart(window, 1)->text(), u"当前用户:甲"_s);
         QVERIFY(statusPart(window, 0)->text().isEmpty()); // the clock shows after one tick
         QVERIFY(!statusPart(window, 2)->text().isEmpty());

@@ -6,6 +6,7 @@
 #include "userfixture.h"
 #include "users/loginwindow.h"
 #include "users/username.h"
+#include "platform/version.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -66,7 +67,7 @@ private slots:
         Held window(new LoginWindow(home.context));
         QVERIFY(home.dialogs.done());
 
-        QCOMPARE(window->windowTitle(), u"Ordanu 1.2 登陆"_s);
+        QCOMPARE(window->windowTitle(), u"Ordanu %1 登陆"_s.arg(programVersion));
         QCOMPARE(userList(window)->count(), 0);
         QCOMPARE(userList(window)->currentIndex(), -1);
         QVERIFY(window->focusWidget() != passwordBox(window));
