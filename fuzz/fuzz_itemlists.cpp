@@ -8,11 +8,10 @@
 // Input: the file's bytes.
 #include "fuzzsupport.h"
 #include "ledger/itemlists.h"
+#include "platform/gb18030.h"
 #include "platform/textfiles.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cstring>
 
@@ -48,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = Fuzz::scratchPath(u"甲_支出项目.txt"_s);
     Fuzz::writeFile(path, bytes);
 
-    QStringDecoder decoder("GB18030");
     static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
-    QStringList expectedLines = QString(decoder.decode(bytes)).split(lineBreak);
+    QStringList expectedLines = Gb18030::decode(bytes).split(lineBreak);
     if (expectedLines.constLast().isEmpty())
         expectedLines.removeLast(); // a final line break ends the last line, it opens none
     QStringList expectedItems;
@@ -76,10 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString copy = Fuzz::scratchPath(u"乙_支出项目.txt"_s);
     Fuzz::check(writeItems(files, copy, items), "the items are written");
-    QStringEncoder encoder("GB18030");
     QByteArray expectedBytes;
     for (const QString &item : std::as_const(items))
-        expectedBytes += encoder.encode(item + u"\r\n"_s);
+        expectedBytes += Gb18030::encode(QString(item + u"\r\n"_s));
     Fuzz::check(Fuzz::readFile(copy) == expectedBytes,
                 "an item list is each item in GB18030 followed by CR LF");
     QStringList again;
@@ -89,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(typed.data(), data, size_t(typed.size()) * 2);
     const QStringList typedItems = typed.split(lineBreak);
     const QString older = Fuzz::scratchPath(u"丙_支出项目.txt"_s);
-    const QByteArray olderBytes = encoder.encode(u"旧项目\r\n"_s);
+    const QByteArray olderBytes = Gb18030::encode(u"旧项目\r\n");
     Fuzz::writeFile(older, olderBytes);
     const bool encodable = !hasLoneSurrogate(typed);
     Fuzz::check(writeItems(files, older, typedItems) == encodable,
