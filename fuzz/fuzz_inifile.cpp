@@ -2,15 +2,16 @@
 // the file reads as before.
 //
 // Input: the section, the key and the value on the first three lines, then the file's bytes.
-#include "fuzzsupport.h"
-#include "platform/gb18030.h"
-#include "platform/inifile.h"
-
 #include <QList>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
+
+#include "platform/gb18030.h"
+#include "platform/inifile.h"
+
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 

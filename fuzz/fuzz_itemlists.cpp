@@ -6,14 +6,15 @@
 // text that cannot be encoded (a lone surrogate) fails the write and keeps the old file.
 //
 // Input: the file's bytes.
-#include "fuzzsupport.h"
+#include <QRegularExpression>
+
+#include <cstring>
+
 #include "ledger/itemlists.h"
 #include "platform/gb18030.h"
 #include "platform/textfiles.h"
 
-#include <QRegularExpression>
-
-#include <cstring>
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,33 +1,6 @@
 // Renders every window of the program to PNG files, for looking at them without a display:
 //   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER [plain]
 // "plain" renders them without the built-in skin, as a user who turned it off sees them.
-#include "platform/appcontext.h"
-#include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
-#include "appearance/skin.h"
-#include "platform/clock.h"
-#include "platform/config.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "ledger/addrecordwindow.h"
-#include "ledger/daytext.h"
-#include "ledger/itemeditorwindow.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/modifyrecordwindow.h"
-#include "ledger/usersession.h"
-#include "reports/querywindow.h"
-#include "reports/statisticswindow.h"
-#include "shell/aboutwindow.h"
-#include "shell/mainwindow.h"
-#include "shell/splashwindow.h"
-#include "shell/startup.h"
-#include "platform/tabledatabase.h"
-#include "platform/textfiles.h"
-#include "platform/uisetup.h"
-#include "users/loginwindow.h"
-#include "users/usermanagementwindow.h"
-#include "users/userstore.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -37,6 +10,33 @@
 
 #include <cstdio>
 #include <memory>
+
+#include "appearance/qtskinlayer.h"
+#include "appearance/settingswindow.h"
+#include "appearance/skin.h"
+#include "ledger/addrecordwindow.h"
+#include "ledger/daytext.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/modifyrecordwindow.h"
+#include "ledger/usersession.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
+#include "platform/uisetup.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/usermanagementwindow.h"
+#include "users/userstore.h"
 
 using namespace Qt::StringLiterals;
 

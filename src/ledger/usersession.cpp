@@ -1,11 +1,11 @@
 #include "ledger/usersession.h"
 
-#include "ledger/defaultitems.h"
-#include "platform/files.h"
-#include "ledger/ledgerstore.h"
-#include "platform/tabledatabase.h"
-
 #include <utility>
+
+#include "ledger/defaultitems.h"
+#include "ledger/ledgerstore.h"
+#include "platform/files.h"
+#include "platform/tabledatabase.h"
 
 UserSession::UserSession(const QString &databaseDir, const QString &userName)
     : m_userName(userName), m_files(UserFiles::of(databaseDir, userName))

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include "ledger/recordkind.h"
 #include "ledger/userfiles.h"
 #include "platform/outcome.h"
-
-#include <QString>
 
 class TableDatabase;
 

@@ -1,10 +1,9 @@
 #include "shell/aboutwindow.h"
 
-#include "ui_aboutwindow.h"
-
 #include "appearance/pictures.h"
 #include "platform/uisetup.h"
 #include "platform/version.h"
+#include "ui_aboutwindow.h"
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AboutWindow>())

@@ -1,13 +1,13 @@
 #include "shell/application.h"
 
-#include "platform/appcontext.h"
 #include "appearance/skin.h"
+#include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/dialogs.h"
+#include "platform/tabledatabase.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "shell/startup.h"
-#include "platform/tabledatabase.h"
 #include "users/loginwindow.h"
 
 Application::Application(AppContext &context, QObject *parent) : QObject(parent), m_context(context)

@@ -1,29 +1,28 @@
 #include "shell/mainwindow.h"
 
-#include "ui_mainwindow.h"
-
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
-#include "shell/aboutwindow.h"
-#include "platform/appcontext.h"
 #include "appearance/pictures.h"
 #include "appearance/settingswindow.h"
-#include "platform/clock.h"
-#include "shell/clocktext.h"
-#include "platform/config.h"
-#include "platform/dialogs.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
-#include "reports/querywindow.h"
-#include "reports/statisticswindow.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
 #include "platform/skinlayer.h"
 #include "platform/tabledatabase.h"
 #include "platform/version.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/clocktext.h"
+#include "ui_mainwindow.h"
 
 namespace {
 

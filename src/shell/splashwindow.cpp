@@ -1,12 +1,11 @@
 #include "shell/splashwindow.h"
 
-#include "ui_splashwindow.h"
+#include <QCloseEvent>
+#include <QTimer>
 
 #include "appearance/pictures.h"
 #include "platform/version.h"
-
-#include <QCloseEvent>
-#include <QTimer>
+#include "ui_splashwindow.h"
 
 SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),

@@ -1,17 +1,16 @@
 #include "users/loginwindow.h"
 
-#include "ui_loginwindow.h"
-
 #include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/dialogs.h"
 #include "platform/tabledatabase.h"
 #include "platform/uisetup.h"
+#include "platform/version.h"
+#include "ui_loginwindow.h"
 #include "users/userlists.h"
 #include "users/usermanagementwindow.h"
 #include "users/username.h"
 #include "users/userstore.h"
-#include "platform/version.h"
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginWindow>()), m_context(context)

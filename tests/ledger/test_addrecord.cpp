@@ -1,16 +1,9 @@
-#include "controlchecks.h"
-#include "guitestmain.h"
-#include "ledger/addrecordwindow.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/usersession.h"
-#include "testfiles.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -18,9 +11,17 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QInputMethodEvent>
 #include <QTimer>
 #include <QToolBar>
+
+#include "ledger/addrecordwindow.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+
+#include "controlchecks.h"
+#include "guitestmain.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,3 @@
-#include "guitestmain.h"
-#include "ledger/itemeditorwindow.h"
-#include "ledger/usersession.h"
-#include "platform/reportlistmodel.h"
-#include "testfiles.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +9,14 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include "ledger/itemeditorwindow.h"
+#include "ledger/usersession.h"
+#include "platform/reportlistmodel.h"
+
+#include "guitestmain.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,16 +1,17 @@
-#include "guitestmain.h"
-#include "ledger/defaultitems.h"
-#include "ledger/itemlists.h"
-#include "platform/reportlistmodel.h"
-#include "platform/gb18030.h"
-#include "testfiles.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include "ledger/defaultitems.h"
+#include "ledger/itemlists.h"
+#include "platform/gb18030.h"
+#include "platform/reportlistmodel.h"
+
+#include "guitestmain.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 #ifdef Q_OS_UNIX
 #include "filesizelimit.h"

@@ -1,12 +1,13 @@
-#include "platform/files.h"
+#include <QDir>
+#include <QTest>
+
 #include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
+#include "platform/files.h"
 #include "platform/tabledatabase.h"
-#include "testhome.h"
 
-#include <QDir>
-#include <QTest>
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,24 +1,8 @@
-#include "platform/config.h"
-#include "platform/files.h"
-#include "guitestmain.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/usersession.h"
-#include "shell/aboutwindow.h"
-#include "shell/application.h"
-#include "shell/clocktext.h"
-#include "shell/mainwindow.h"
-#include "shell/splashwindow.h"
-#include "shell/startup.h"
-#include "testhome.h"
-#include "users/loginwindow.h"
-#include "users/userstore.h"
-#include "platform/version.h"
-
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +16,23 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+#include "platform/config.h"
+#include "platform/files.h"
+#include "platform/version.h"
+#include "shell/aboutwindow.h"
+#include "shell/application.h"
+#include "shell/clocktext.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/userstore.h"
+
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,3 @@
-#include "guitestmain.h"
-#include "shell/aboutwindow.h"
-#include "shell/splashwindow.h"
-#include "platform/version.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,6 +6,12 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+
+#include "platform/version.h"
+#include "shell/aboutwindow.h"
+#include "shell/splashwindow.h"
+
+#include "guitestmain.h"
 
 using namespace Qt::StringLiterals;
 

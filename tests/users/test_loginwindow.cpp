@@ -1,18 +1,19 @@
-#include "platform/config.h"
-#include "guitestmain.h"
-#include "platform/inifile.h"
-#include "ledger/userfiles.h"
-#include "platform/tabledatabase.h"
-#include "userfixture.h"
-#include "users/loginwindow.h"
-#include "users/username.h"
-#include "platform/version.h"
-
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include "ledger/userfiles.h"
+#include "platform/config.h"
+#include "platform/inifile.h"
+#include "platform/tabledatabase.h"
+#include "platform/version.h"
+#include "users/loginwindow.h"
+#include "users/username.h"
+
+#include "guitestmain.h"
+#include "userfixture.h"
 
 using namespace Qt::StringLiterals;
 using Icon = Dialogs::Icon;
