@@ -3,16 +3,16 @@
 // that keeps nothing. The counter residentMB is the growth of the process's resident memory
 // over the pass, that is what the list holds once filled; bytesPerRow divides it by the rows.
 
-#include "ledgergenerator.h"
-#include "platform/reportlistmodel.h"
-#include "platform/tabledatabase.h"
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/reportlistmodel.h"
+#include "platform/tabledatabase.h"
+
+#include "ledgergenerator.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,9 +6,8 @@
 #include <QDate>
 #include <QRandomGenerator>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <map>
 #include <numeric>

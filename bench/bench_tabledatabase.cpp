@@ -1,18 +1,18 @@
 // The table database engine beside its floor: the same work done by plain SQL statements on
 // the same file through the SQLCipher API.
 
-#include "ledgergenerator.h"
-#include "platform/sqliteconnection.h"
-#include "platform/tabledatabase.h"
-#include "platform/tabledatabase_sql.h"
-
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <random>
+
+#include "platform/sqliteconnection.h"
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
+
+#include "ledgergenerator.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,5 @@
 #include "ledgergenerator.h"
 
-#include "ledger/ledgerstore.h"
-#include "platform/tabledatabase.h"
-#include "platform/tabledatabase_sql.h"
-
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -13,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+
+#include "ledger/ledgerstore.h"
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,23 +4,24 @@
 //
 // Input: the key's position (0 to 3) and the number to write on the first line, as
 // "<position> <number>", then the file's bytes.
-#include "platform/appcontext.h"
-#include "platform/clock.h"
-#include "platform/config.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "fuzzsupport.h"
-#include "platform/inifile.h"
-#include "platform/skinlayer.h"
-#include "platform/tabledatabase.h"
-#include "platform/textfiles.h"
-
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
+
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/skinlayer.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
+
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 

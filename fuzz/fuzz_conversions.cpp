@@ -4,15 +4,16 @@
 // Input: a text on the first line (UTF-8); then, when present, 8 bytes of a double for the
 // shortest-text round trip, and 8 bytes of a whole number, one byte of decimals in the value,
 // one of decimals to show and one for the thousands separator, for the fixed-decimal text.
-#include "platform/conversions.h"
-#include "ledger/daytext.h"
-#include "fuzzsupport.h"
-
 #include <QRegularExpression>
 
 #include <cmath>
 #include <cstring>
 #include <optional>
+
+#include "ledger/daytext.h"
+#include "platform/conversions.h"
+
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,15 +2,16 @@
 // the file reads as before.
 //
 // Input: the section, the key and the value on the first three lines, then the file's bytes.
-#include "fuzzsupport.h"
-#include "platform/inifile.h"
-
 #include <QList>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <utility>
+
+#include "platform/gb18030.h"
+#include "platform/inifile.h"
+
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,8 +21,7 @@ namespace {
 // names a key in it. Loose on purpose: a pair that is no key reads the default before and after.
 QList<std::pair<QString, QString>> keysIn(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GB18030");
-    const QString text = decoder.decode(bytes);
+    const QString text = Gb18030::decode(bytes);
     static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
     QList<std::pair<QString, QString>> keys;
     QString section;

@@ -6,14 +6,15 @@
 // text that cannot be encoded (a lone surrogate) fails the write and keeps the old file.
 //
 // Input: the file's bytes.
-#include "fuzzsupport.h"
+#include <QRegularExpression>
+
+#include <cstring>
+
 #include "ledger/itemlists.h"
 #include "platform/gb18030.h"
 #include "platform/textfiles.h"
 
-#include <QRegularExpression>
-
-#include <cstring>
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::check(writeItems(files, copy, items), "the items are written");
     QByteArray expectedBytes;
     for (const QString &item : std::as_const(items))
-        expectedBytes += Gb18030::encode(item + u"\r\n"_s);
+        expectedBytes += Gb18030::encode(QString(item + u"\r\n"_s));
     Fuzz::check(Fuzz::readFile(copy) == expectedBytes,
                 "an item list is each item in GB18030 followed by CR LF");
     QStringList again;
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(typed.data(), data, size_t(typed.size()) * 2);
     const QStringList typedItems = typed.split(lineBreak);
     const QString older = Fuzz::scratchPath(u"丙_支出项目.txt"_s);
-    const QByteArray olderBytes = Gb18030::encode(u"旧项目\r\n"_s);
+    const QByteArray olderBytes = Gb18030::encode(u"旧项目\r\n");
     Fuzz::writeFile(older, olderBytes);
     const bool encodable = !hasLoneSurrogate(typed);
     Fuzz::check(writeItems(files, older, typedItems) == encodable,

@@ -7,10 +7,6 @@
 // should.
 //
 // Input: the file's bytes.
-#include "fuzzsupport.h"
-#include "platform/tabledatabase.h"
-#include "platform/tabledatabase_sql.h"
-
 #include <QFile>
 #include <QStringList>
 #include <QUtf8StringView>
@@ -22,6 +18,11 @@
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
+
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
+
+#include "fuzzsupport.h"
 
 using namespace Qt::StringLiterals;
 

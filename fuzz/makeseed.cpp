@@ -3,9 +3,6 @@
 // 512-byte pages, where far more of the bytes a mutation hits mean something. Built on request:
 //   cmake --build build --target fuzz_makeseed
 //   build/fuzz/fuzz_makeseed fuzz/corpus/tabledatabase
-#include "ledger/ledgerstore.h"
-#include "platform/tabledatabase.h"
-
 #include <QCoreApplication>
 #include <QFile>
 
@@ -13,6 +10,9 @@
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
+
+#include "ledger/ledgerstore.h"
+#include "platform/tabledatabase.h"
 
 using namespace Qt::StringLiterals;
 

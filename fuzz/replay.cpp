@@ -1,12 +1,12 @@
 // Feeds every file of the given corpus folders (or the given files) to the driver once, in
 // name order: the inputs fuzzing found stay checked by every test run.
-#include "fuzzsupport.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include "fuzzsupport.h"
 
 namespace {
 

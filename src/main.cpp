@@ -1,25 +1,26 @@
-#include "platform/appcontext.h"
-#include "appearance/pictures.h"
-#include "appearance/qtskinlayer.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "platform/gb18030.h"
-#include "shell/application.h"
-#include "platform/tabledatabase.h"
-#include "platform/textfiles.h"
-#include "platform/uisetup.h"
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
 
+#include "appearance/pictures.h"
+#include "appearance/qtskinlayer.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
+#include "platform/uisetup.h"
+#include "platform/version.h"
+#include "shell/application.h"
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordanu"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setApplicationVersion(programVersion);
 
     // Every text file the program keeps is GB18030; without the converter nothing could be
     // read or saved correctly.

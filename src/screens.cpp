@@ -1,33 +1,6 @@
 // Renders every window of the program to PNG files, for looking at them without a display:
 //   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER [plain]
 // "plain" renders them without the built-in skin, as a user who turned it off sees them.
-#include "platform/appcontext.h"
-#include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
-#include "appearance/skin.h"
-#include "platform/clock.h"
-#include "platform/config.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "ledger/addrecordwindow.h"
-#include "ledger/daytext.h"
-#include "ledger/itemeditorwindow.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/modifyrecordwindow.h"
-#include "ledger/usersession.h"
-#include "reports/querywindow.h"
-#include "reports/statisticswindow.h"
-#include "shell/aboutwindow.h"
-#include "shell/mainwindow.h"
-#include "shell/splashwindow.h"
-#include "shell/startup.h"
-#include "platform/tabledatabase.h"
-#include "platform/textfiles.h"
-#include "platform/uisetup.h"
-#include "users/loginwindow.h"
-#include "users/usermanagementwindow.h"
-#include "users/userstore.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -37,6 +10,33 @@
 
 #include <cstdio>
 #include <memory>
+
+#include "appearance/qtskinlayer.h"
+#include "appearance/settingswindow.h"
+#include "appearance/skin.h"
+#include "ledger/addrecordwindow.h"
+#include "ledger/daytext.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/modifyrecordwindow.h"
+#include "ledger/usersession.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
+#include "platform/uisetup.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/usermanagementwindow.h"
+#include "users/userstore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +106,11 @@ int main(int argc, char *argv[])
     AppContext context{database, textFiles, dialogs,
                        clock,    skin,      Files::withTrailingSeparator(home.path())};
 
-    Startup::prepareFiles(context);
+    if (const Outcome prepared = Startup::prepareFiles(context); !prepared) {
+        std::fprintf(stderr, "cannot prepare the program folder: %s\n",
+                     qUtf8Printable(prepared.error()));
+        return 1;
+    }
     const bool plain = argc > 2 && QString::fromLocal8Bit(argv[2]) == u"plain"_s;
     Skin::apply(context, plain ? 1 : 0, 180, true, nullptr);
     const QString user = QStringLiteral("小明");
@@ -134,7 +138,11 @@ int main(int argc, char *argv[])
 
     database.closeAll();
     const UserSession session(context.databaseDir(), user);
-    if (!session.openUserFiles(database)) {
+    if (const Outcome written = session.writeMissingItemLists(); !written) {
+        std::fprintf(stderr, "cannot write the item lists: %s\n", qUtf8Printable(written.error()));
+        return 1;
+    }
+    if (!session.openLedger(database)) {
         std::fprintf(stderr, "cannot open the ledger: %s\n", qUtf8Printable(database.lastError()));
         return 1;
     }

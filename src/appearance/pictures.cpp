@@ -1,14 +1,14 @@
 #include "appearance/pictures.h"
 
-#include "platform/appcontext.h"
-#include "platform/files.h"
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 #include <functional>
+
+#include "platform/appcontext.h"
+#include "platform/files.h"
 
 namespace Pictures {
 

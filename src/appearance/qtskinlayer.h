@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/skinlayer.h"
-
 #include <QPalette>
 
 #include <optional>
+
+#include "platform/skinlayer.h"
 
 // The skin layer of the real program: the skin resource is a Qt style sheet (UTF-8) that
 // applies to every window, and the hue shift turns the colours of the application palette

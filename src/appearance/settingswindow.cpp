@@ -1,10 +1,9 @@
 #include "appearance/settingswindow.h"
 
-#include "ui_settingswindow.h"
-
-#include "platform/appcontext.h"
 #include "ledger/usersession.h"
+#include "platform/appcontext.h"
 #include "platform/uisetup.h"
+#include "ui_settingswindow.h"
 
 SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SettingsWindow>()), m_context(context),

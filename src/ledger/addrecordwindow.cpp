@@ -1,18 +1,17 @@
 #include "ledger/addrecordwindow.h"
 
-#include "ui_addrecordwindow.h"
-
-#include "platform/appcontext.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
 #include "ledger/daytext.h"
-#include "platform/dialogs.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/recordinputs.h"
-#include "platform/uisetup.h"
 #include "ledger/usersession.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/dialogs.h"
+#include "platform/uisetup.h"
+#include "ui_addrecordwindow.h"
 
 AddRecordWindow::AddRecordWindow(AppContext &context, const UserSession &session, RecordKind kind,
                                  QWidget *parent)

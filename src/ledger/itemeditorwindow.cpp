@@ -1,18 +1,17 @@
 #include "ledger/itemeditorwindow.h"
 
-#include "ui_itemeditorwindow.h"
-
 #include <QPixmap>
 #include <QStyle>
 #include <QTransform>
 
+#include "ledger/itemlists.h"
+#include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"
-#include "ledger/itemlists.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
 #include "platform/uisetup.h"
-#include "ledger/usersession.h"
+#include "ui_itemeditorwindow.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/tabledatabase.h"
-
 #include <QList>
 #include <QString>
+
+#include "platform/tabledatabase.h"
 
 // One entry of a user's ledger, in the field order of the file.
 struct LedgerEntry

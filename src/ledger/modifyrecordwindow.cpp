@@ -1,11 +1,10 @@
 #include "ledger/modifyrecordwindow.h"
 
-#include "ui_modifyrecordwindow.h"
-
+#include "ledger/recordinputs.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
-#include "ledger/recordinputs.h"
 #include "platform/uisetup.h"
+#include "ui_modifyrecordwindow.h"
 
 ModifyRecordWindow::ModifyRecordWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ModifyRecordWindow>()), m_context(context)

@@ -1,8 +1,10 @@
 #include "ledger/usersession.h"
 
+#include <utility>
+
 #include "ledger/defaultitems.h"
-#include "platform/files.h"
 #include "ledger/ledgerstore.h"
+#include "platform/files.h"
 #include "platform/tabledatabase.h"
 
 UserSession::UserSession(const QString &databaseDir, const QString &userName)
@@ -14,16 +16,26 @@ const QString &UserSession::itemsPath(RecordKind kind) const
     return kind == RecordKind::Expense ? m_files.expenseItems : m_files.incomeItems;
 }
 
-bool UserSession::openUserFiles(TableDatabase &database) const
+Outcome UserSession::writeMissingItemLists() const
 {
     // A missing list is written anew without a word; the user sees the default items.
-    if (!Files::fileExists(m_files.expenseItems))
-        Files::writeAll(m_files.expenseItems, DefaultItems::expenseFile());
-    if (!Files::fileExists(m_files.incomeItems))
-        Files::writeAll(m_files.incomeItems, DefaultItems::incomeFile());
+    Outcome result = Outcome::success();
+    for (const auto &[path, items] : {std::pair{m_files.expenseItems, DefaultItems::expenseFile()},
+                                      {m_files.incomeItems, DefaultItems::incomeFile()}}) {
+        if (Files::fileExists(path))
+            continue;
+        if (Outcome written = Files::writeAll(path, items); !written && result)
+            result = std::move(written);
+    }
+    return result;
+}
 
-    if (!Files::fileExists(m_files.ledger))
-        LedgerStore::createFile(database, m_files.ledger, m_userName);
+bool UserSession::openLedger(TableDatabase &database) const
+{
+    // A ledger that cannot be created is reported with the reason, not as a missing file.
+    if (!Files::fileExists(m_files.ledger) &&
+        !LedgerStore::createFile(database, m_files.ledger, m_userName))
+        return false;
     return database.open(m_files.ledger, LedgerStore::alias, LedgerStore::password(m_userName)) &&
            database.makeCurrent(LedgerStore::alias);
 }

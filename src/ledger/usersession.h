@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include "ledger/recordkind.h"
 #include "ledger/userfiles.h"
-
-#include <QString>
+#include "platform/outcome.h"
 
 class TableDatabase;
 
@@ -20,10 +21,13 @@ public:
     const UserFiles &files() const { return m_files; }
     const QString &itemsPath(RecordKind kind) const;
 
-    // Writes a missing item list with the default items, creates a missing ledger (one
-    // deleted behind the program's back comes back empty), then opens the ledger under
-    // "money" and makes it current. False when that fails; the engine's lastError() says why.
-    bool openUserFiles(TableDatabase &database) const;
+    // Writes each missing item list with the default items. A list that cannot be written
+    // stays missing and does not stop the other; the failure says why.
+    Outcome writeMissingItemLists() const;
+    // Creates a missing ledger (one deleted behind the program's back comes back empty), then
+    // opens the ledger under "money" and makes it current. False when any of that fails; the
+    // engine's lastError() says why.
+    bool openLedger(TableDatabase &database) const;
 
 private:
     QString m_userName;

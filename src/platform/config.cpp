@@ -1,12 +1,12 @@
 #include "platform/config.h"
 
-#include "platform/appcontext.h"
-#include "platform/conversions.h"
-#include "platform/inifile.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "platform/appcontext.h"
+#include "platform/conversions.h"
+#include "platform/inifile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/outcome.h"
-
 #include <QString>
+
+#include "platform/outcome.h"
 
 struct AppContext;
 

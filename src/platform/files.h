@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/outcome.h"
-
 #include <QByteArray>
 #include <QString>
+
+#include "platform/outcome.h"
 
 // File and folder services. Paths are the platform's own; nothing here shows a message.
 // Every file written here replaces its old content whole or not at all (see AtomicFile).

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/outcome.h"
-
 #include <QString>
+
+#include "platform/outcome.h"
 
 // INI files in GB18030: "[section]" lines and "key=value" lines.
 namespace IniFile {

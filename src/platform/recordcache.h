@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/tabledatabase.h"
-
 #include <QList>
 #include <QVariant>
 
 #include <string>
 #include <vector>
+
+#include "platform/tabledatabase.h"
 
 struct sqlite3_stmt;
 

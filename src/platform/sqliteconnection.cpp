@@ -1,8 +1,8 @@
 #include "platform/sqliteconnection.h"
 
-#include "platform/tabledatabase_sql.h"
-
 #include <QFile>
+
+#include "platform/tabledatabase_sql.h"
 
 namespace {
 

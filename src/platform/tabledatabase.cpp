@@ -1,11 +1,5 @@
 #include "platform/tabledatabase.h"
 
-#include "platform/atomicfile.h"
-#include "platform/recordcache.h"
-#include "platform/sqliteconnection.h"
-#include "platform/sqlitestatement.h"
-#include "platform/tabledatabase_sql.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +13,11 @@
 #include <system_error>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#endif
+#include "platform/atomicfile.h"
+#include "platform/recordcache.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
+#include "platform/tabledatabase_sql.h"
 
 using namespace Qt::StringLiterals;
 using namespace TableDatabaseSql;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/tabledatabase.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+#include "platform/tabledatabase.h"
 
 // The file layout the table database engine writes, shared with the tests and benchmarks that
 // check a file with plain SQL.

@@ -1,11 +1,10 @@
 #include "reports/querywindow.h"
 
-#include "ui_querywindow.h"
-
 #include "platform/appcontext.h"
 #include "platform/clock.h"
 #include "platform/reportlistmodel.h"
 #include "platform/uisetup.h"
+#include "ui_querywindow.h"
 
 QueryWindow::QueryWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::QueryWindow>()), m_context(context),

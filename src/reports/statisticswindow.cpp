@@ -1,11 +1,10 @@
 #include "reports/statisticswindow.h"
 
-#include "ui_statisticswindow.h"
-
 #include "platform/appcontext.h"
 #include "platform/clock.h"
 #include "platform/reportlistmodel.h"
 #include "platform/uisetup.h"
+#include "ui_statisticswindow.h"
 
 StatisticsWindow::StatisticsWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::StatisticsWindow>()), m_context(context),

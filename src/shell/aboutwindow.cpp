@@ -1,9 +1,9 @@
 #include "shell/aboutwindow.h"
 
-#include "ui_aboutwindow.h"
-
 #include "appearance/pictures.h"
 #include "platform/uisetup.h"
+#include "platform/version.h"
+#include "ui_aboutwindow.h"
 
 AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AboutWindow>())
@@ -16,7 +16,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_ui->图片框->setPixmap(Pictures::aboutStrip(m_ui->图片框->size()));
     m_ui->图片框1->setPixmap(Pictures::programIcon(m_ui->图片框1->width()));
     m_ui->标签_共享软件名称文本->setText(QStringLiteral("Ordanu"));
-    m_ui->标签_版本文本->setText(QStringLiteral("版本:") + QStringLiteral("1.2"));
+    m_ui->标签_版本文本->setText(QStringLiteral("版本:") + programVersion);
     m_ui->标签_版权所有文本->setText(QStringLiteral("版权所有: Ordanu 开发组"));
     // The edit box breaks lines at LF alone.
     m_ui->版权文本框->setPlainText(

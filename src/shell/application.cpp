@@ -1,13 +1,13 @@
 #include "shell/application.h"
 
-#include "platform/appcontext.h"
 #include "appearance/skin.h"
+#include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/dialogs.h"
+#include "platform/tabledatabase.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
 #include "shell/startup.h"
-#include "platform/tabledatabase.h"
 #include "users/loginwindow.h"
 
 Application::Application(AppContext &context, QObject *parent) : QObject(parent), m_context(context)
@@ -61,7 +61,10 @@ void Application::showSplash(const UserSession &session)
 
 void Application::showMainWindow()
 {
-    if (!m_session.openUserFiles(m_context.database)) {
+    // Without a list the user can still keep the books; the list's choosers stay empty.
+    if (const Outcome written = m_session.writeMissingItemLists(); !written)
+        m_context.dialogs.message(nullptr, written.error(), Dialogs::Icon::Error);
+    if (!m_session.openLedger(m_context.database)) {
         // Without the user's ledger there is nothing to work on.
         m_context.dialogs.message(nullptr, m_context.database.lastError(), Dialogs::Icon::Error);
         emit endRequested(1);

@@ -1,28 +1,28 @@
 #include "shell/mainwindow.h"
 
-#include "ui_mainwindow.h"
-
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
-#include "shell/aboutwindow.h"
-#include "platform/appcontext.h"
 #include "appearance/pictures.h"
 #include "appearance/settingswindow.h"
-#include "platform/clock.h"
-#include "shell/clocktext.h"
-#include "platform/config.h"
-#include "platform/dialogs.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
-#include "reports/querywindow.h"
-#include "reports/statisticswindow.h"
+#include "platform/appcontext.h"
+#include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
 #include "platform/skinlayer.h"
 #include "platform/tabledatabase.h"
+#include "platform/version.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/clocktext.h"
+#include "ui_mainwindow.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ MainWindow::MainWindow(AppContext &context, const UserSession &session, QWidget 
     m_ui->centralwidget->installEventFilter(this);
 
     // Creation, in this order.
-    setWindowTitle(QStringLiteral("Ordanu 1.2"));
+    setWindowTitle(QStringLiteral("Ordanu ") + programVersion);
     showBackground();
     fitBackground();
     m_statusParts[1]->setText(QStringLiteral("当前用户:") + m_session.userName());

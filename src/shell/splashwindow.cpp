@@ -1,11 +1,11 @@
 #include "shell/splashwindow.h"
 
-#include "ui_splashwindow.h"
-
-#include "appearance/pictures.h"
-
 #include <QCloseEvent>
 #include <QTimer>
+
+#include "appearance/pictures.h"
+#include "platform/version.h"
+#include "ui_splashwindow.h"
 
 SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
@@ -20,7 +20,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     // The labels float over the picture.
     setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
     m_ui->图片框1->setPixmap(Pictures::splash(size()));
-    m_ui->透明标签_版本->setText(QStringLiteral("V 1.2"));
+    m_ui->透明标签_版本->setText(QStringLiteral("V ") + programVersion);
     m_ui->透明标签_作者->setText(QStringLiteral("Ordanu 开发组"));
 
     m_timer->setObjectName(QStringLiteral("时钟1"));

@@ -1,12 +1,12 @@
 #include "users/loginwindow.h"
 
-#include "ui_loginwindow.h"
-
 #include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/dialogs.h"
 #include "platform/tabledatabase.h"
 #include "platform/uisetup.h"
+#include "platform/version.h"
+#include "ui_loginwindow.h"
 #include "users/userlists.h"
 #include "users/usermanagementwindow.h"
 #include "users/username.h"
@@ -18,7 +18,7 @@ LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(298 - frameWidth, 188 - frameHeight);
-    setWindowTitle(QStringLiteral("Ordanu 1.2 登陆"));
+    setWindowTitle(QStringLiteral("Ordanu %1 登陆").arg(programVersion));
 
     connect(m_ui->组合框_用户名, &QComboBox::currentIndexChanged, m_ui->编辑框_密码,
             &QLineEdit::clear);
@@ -66,7 +66,11 @@ void LoginWindow::logIn()
         return;
     }
     m_context.database.closeAll();
-    Config::write(m_context, Config::currentUserKey, users->currentIndex());
+    // Not remembering the choice costs only the preselection next time: the login goes on.
+    if (const Outcome written =
+            Config::write(m_context, Config::currentUserKey, users->currentIndex());
+        !written)
+        m_context.dialogs.message(this, written.error(), Dialogs::Icon::Error);
     // The splash must be up before this window goes, or the program would be left windowless.
     emit loggedIn(UserSession(m_context.databaseDir(), name));
     close();

@@ -1,9 +1,9 @@
 #include "users/useraccounts.h"
 
-#include "platform/appcontext.h"
-#include "platform/files.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/userfiles.h"
+#include "platform/appcontext.h"
+#include "platform/files.h"
 #include "platform/tabledatabase.h"
 #include "users/username.h"
 #include "users/userstore.h"

@@ -5,6 +5,7 @@
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/tabledatabase.h"
 #include "users/userstore.h"
 
 namespace {
@@ -21,7 +22,9 @@ void showNames(QComboBox *list, const QStringList &names)
 void listUsersForLogin(AppContext &context, QComboBox *list, QWidget *messageParent)
 {
     if (!Files::fileExists(context.userStorePath())) {
-        UserStore::createEmpty(context.database, context.userStorePath());
+        if (!UserStore::createEmpty(context.database, context.userStorePath()))
+            context.dialogs.message(messageParent, context.database.lastError(),
+                                    Dialogs::Icon::Error);
         return;
     }
     UserStore store(context);

@@ -1,10 +1,9 @@
 #include "users/usermanagementwindow.h"
 
-#include "ui_usermanagementwindow.h"
-
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"
 #include "platform/uisetup.h"
+#include "ui_usermanagementwindow.h"
 #include "users/useraccounts.h"
 #include "users/userlists.h"
 #include "users/username.h"

@@ -1,9 +1,9 @@
 #include "users/userstore.h"
 
+#include <sodium.h>
+
 #include "platform/appcontext.h"
 #include "platform/tabledatabase.h"
-
-#include <sodium.h>
 
 namespace {
 

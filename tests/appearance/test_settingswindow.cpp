@@ -1,9 +1,3 @@
-#include "appearance/settingswindow.h"
-#include "platform/files.h"
-#include "guitestmain.h"
-#include "ledger/usersession.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +8,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+
+#include "appearance/settingswindow.h"
+#include "ledger/usersession.h"
+#include "platform/files.h"
+
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

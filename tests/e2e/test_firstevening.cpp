@@ -1,14 +1,5 @@
 // A household's first evening with the program, through real windows from the first start:
 // create a user, log in, record entries, log out, log in as someone else, exit.
-#include "controlchecks.h"
-#include "guitestmain.h"
-#include "ledger/ledgerstore.h"
-#include "shell/application.h"
-#include "shell/mainwindow.h"
-#include "shell/splashwindow.h"
-#include "testhome.h"
-#include "users/loginwindow.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +11,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include "ledger/ledgerstore.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "users/loginwindow.h"
+
+#include "controlchecks.h"
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,26 +1,27 @@
-#include "controlchecks.h"
-#include "guitestmain.h"
-#include "ledger/addrecordwindow.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/usersession.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QInputMethodEvent>
 #include <QTimer>
 #include <QToolBar>
+
+#include "ledger/addrecordwindow.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+
+#include "controlchecks.h"
+#include "guitestmain.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,12 +30,6 @@ Q_DECLARE_METATYPE(LedgerEntry)
 Q_DECLARE_METATYPE(RecordKind)
 
 namespace {
-
-QByteArray fileOf(const QStringList &items, bool finalBreak)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(items.join(u"\r\n"_s) + (finalBreak ? u"\r\n"_s : QString()));
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -66,8 +61,8 @@ public:
     explicit AddFixture(RecordKind kind = RecordKind::Expense, bool openLedger = false)
     {
         const UserFiles &files = session.files();
-        writeBytes(files.expenseItems, fileOf(expenseItems, false));
-        writeBytes(files.incomeItems, fileOf(incomeItems, false));
+        writeBytes(files.expenseItems, gb18030Lines(expenseItems, false));
+        writeBytes(files.incomeItems, gb18030Lines(incomeItems, false));
         if (openLedger) {
             QVERIFY(QFile::copy(ledgerTemplate, files.ledger));
             QVERIFY(home.database.open(files.ledger, LedgerStore::alias,
@@ -314,7 +309,7 @@ private slots:
         const QStringList expected = QStringList{u"夜宵"_s, u"夜宵"_s} + items;
         QCOMPARE(f.entries(), expected);
         QCOMPARE(f.chooser->currentText(), u"夜宵"_s);
-        QCOMPARE(readBytes(target), fileOf(expected, true));
+        QCOMPARE(readBytes(target), gb18030Lines(expected));
         QCOMPARE(readBytes(other), otherBefore);
 
         f.chooser->setEditText(QString());

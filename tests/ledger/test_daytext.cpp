@@ -1,7 +1,7 @@
-#include "ledger/daytext.h"
-
 #include <QRegularExpression>
 #include <QTest>
+
+#include "ledger/daytext.h"
 
 using namespace Qt::StringLiterals;
 

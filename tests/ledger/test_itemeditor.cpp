@@ -1,9 +1,3 @@
-#include "guitestmain.h"
-#include "ledger/itemeditorwindow.h"
-#include "ledger/usersession.h"
-#include "platform/reportlistmodel.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,11 +5,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include "ledger/itemeditorwindow.h"
+#include "ledger/usersession.h"
+#include "platform/reportlistmodel.h"
+
+#include "guitestmain.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,23 +31,13 @@ void writeList(const QString &path, const QStringList &items)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QStringEncoder encoder("GB18030");
-    file.write(encoder.encode(items.join(u"\r\n"_s)));
+    file.write(gb18030Lines(items, false));
 }
 
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray fileOf(const QStringList &items)
-{
-    QStringEncoder encoder("GB18030");
-    QByteArray bytes;
-    for (const QString &item : items)
-        bytes += encoder.encode(item + u"\r\n"_s);
-    return bytes;
 }
 
 const QStringList threeItems = {u"早饭"_s, u"午饭"_s, u"晚饭"_s};
@@ -192,8 +183,7 @@ private slots:
         f.trigger(u"actionAdd"_s);
         QVERIFY(f.home.dialogs.done());
         QCOMPARE(f.rows(), rows);
-        QCOMPARE(readBytes(f.session.files().expenseItems),
-                 QByteArray(QStringEncoder("GB18030").encode(threeItems.join(u"\r\n"_s))));
+        QCOMPARE(readBytes(f.session.files().expenseItems), gb18030Lines(threeItems, false));
     }
 
     void renameChecksTheNewName_data()
@@ -371,8 +361,8 @@ private slots:
             f.editor->findChild<QPushButton *>(u"按钮1"_s)->click();
 
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(fileWhenAnnounced, fileOf(rows));
-        QCOMPARE(readBytes(path), fileOf(rows));
+        QCOMPARE(fileWhenAnnounced, gb18030Lines(rows));
+        QCOMPARE(readBytes(path), gb18030Lines(rows));
         QTRY_VERIFY(f.editor.isNull());
     }
 

@@ -1,15 +1,17 @@
-#include "guitestmain.h"
-#include "ledger/defaultitems.h"
-#include "ledger/itemlists.h"
-#include "platform/reportlistmodel.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTest>
+
+#include "ledger/defaultitems.h"
+#include "ledger/itemlists.h"
+#include "platform/gb18030.h"
+#include "platform/reportlistmodel.h"
+
+#include "guitestmain.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 #ifdef Q_OS_UNIX
 #include "filesizelimit.h"
@@ -18,12 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray gb18030(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -66,7 +62,7 @@ private slots:
         QFETCH(QStringList, items);
         TestHome home;
         const QString path = home.path(u"list.txt"_s);
-        writeBytes(path, gb18030(content));
+        writeBytes(path, Gb18030::encode(content));
 
         QStringList read{u"stale"_s};
         QVERIFY(readItems(home.textFiles, path, &read));
@@ -126,7 +122,7 @@ private slots:
         QStringList read;
         QVERIFY(readItems(home.textFiles, path, &read));
         QCOMPARE(read, items);
-        QCOMPARE(readBytes(path), gb18030(items.join(u"\r\n"_s) + u"\r\n"_s));
+        QCOMPARE(readBytes(path), gb18030Lines(items));
     }
 
     void unreadableListShowsTheFailure()
@@ -175,7 +171,7 @@ private slots:
         // too. The list file must keep its old bytes and no temporary file may be left.
         TestHome home;
         const QString path = home.path(u"list.txt"_s);
-        const QByteArray old = gb18030(u"旧项目\r\n"_s);
+        const QByteArray old = Gb18030::encode(u"旧项目\r\n"_s);
         writeBytes(path, old);
         QStringList items;
         for (int i = 0; i < 100000; ++i)

@@ -1,9 +1,10 @@
-#include "ledger/defaultitems.h"
-#include "ledger/ledgerstore.h"
-#include "testhome.h"
-
 #include <QRegularExpression>
 #include <QTest>
+
+#include "ledger/defaultitems.h"
+#include "ledger/ledgerstore.h"
+
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,3 @@
-#include "controlchecks.h"
-#include "guitestmain.h"
-#include "ledger/modifyrecordwindow.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +8,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "ledger/modifyrecordwindow.h"
+
+#include "controlchecks.h"
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

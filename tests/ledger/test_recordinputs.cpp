@@ -1,10 +1,11 @@
-#include "controlchecks.h"
-#include "platform/conversions.h"
-#include "guitestmain.h"
-#include "ledger/recordinputs.h"
-
 #include <QLineEdit>
 #include <QTest>
+
+#include "ledger/recordinputs.h"
+#include "platform/conversions.h"
+
+#include "controlchecks.h"
+#include "guitestmain.h"
 
 using namespace Qt::StringLiterals;
 

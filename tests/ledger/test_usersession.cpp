@@ -1,11 +1,13 @@
-#include "platform/files.h"
+#include <QDir>
+#include <QTest>
+
 #include "ledger/defaultitems.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
+#include "platform/files.h"
 #include "platform/tabledatabase.h"
-#include "testhome.h"
 
-#include <QTest>
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +30,8 @@ private slots:
         QCOMPARE(session.itemsPath(RecordKind::Expense), files.expenseItems);
         QCOMPARE(session.itemsPath(RecordKind::Income), files.incomeItems);
 
-        QVERIFY(session.openUserFiles(home.database));
+        QVERIFY(session.writeMissingItemLists());
+        QVERIFY(session.openLedger(home.database));
         QCOMPARE(Files::readAll(files.expenseItems), DefaultItems::expenseFile());
         QCOMPARE(Files::readAll(files.incomeItems), DefaultItems::incomeFile());
         QVERIFY(home.database.isFileOpen(files.ledger));
@@ -54,7 +57,8 @@ private slots:
                 .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, u"无"_s}));
         home.database.closeAll();
 
-        QVERIFY(session.openUserFiles(home.database));
+        QVERIFY(session.writeMissingItemLists());
+        QVERIFY(session.openLedger(home.database));
         QCOMPARE(Files::readAll(files.expenseItems), expense);
         QCOMPARE(Files::readAll(files.incomeItems), income);
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
@@ -67,10 +71,48 @@ private slots:
         QVERIFY(Files::createDirectory(home.context.databaseDir()));
         const UserSession session(home.context.databaseDir(), u"甲"_s);
         QVERIFY(Files::writeAll(session.files().ledger, QByteArray(4096, 'x')));
-        QVERIFY(!session.openUserFiles(home.database));
+        QVERIFY(!session.openLedger(home.database));
         QVERIFY(!home.database.lastError().isEmpty());
         QVERIFY(!home.database.isFileOpen(session.files().ledger));
         QCOMPARE(Files::readAll(session.files().ledger), QByteArray(4096, 'x'));
+    }
+
+    // A folder where one of the files should be: that file cannot be written, the failure
+    // says why, and the session's other files are made all the same.
+    void fileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked"); // in the Database folder
+        QTest::newRow("expense list") << u"甲_支出项目.txt"_s;
+        QTest::newRow("income list") << u"甲_收入项目.txt"_s;
+        QTest::newRow("ledger") << u"甲.men"_s;
+    }
+
+    void fileThatCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        TestHome home;
+        const UserSession session(home.context.databaseDir(), u"甲"_s);
+        const UserFiles &files = session.files();
+        const QString path = home.context.databaseDir() + blocked;
+        QVERIFY(QDir().mkpath(path));
+        const bool listBlocked = path != files.ledger;
+        // What the platform says when it tries to write there.
+        const QString reason = [&] {
+            if (listBlocked)
+                return Files::writeAll(path, "x").error();
+            TableDatabase probe;
+            LedgerStore::createFile(probe, path, u"甲"_s);
+            return probe.lastError();
+        }();
+        QVERIFY(!reason.isEmpty());
+
+        const Outcome lists = session.writeMissingItemLists();
+        const bool opened = session.openLedger(home.database);
+        QCOMPARE(bool(lists), !listBlocked);
+        QCOMPARE(opened, listBlocked);
+        QCOMPARE(listBlocked ? lists.error() : home.database.lastError(), reason);
+        for (const QString &file : {files.expenseItems, files.incomeItems, files.ledger})
+            QCOMPARE(Files::fileExists(file), file != path);
     }
 };
 

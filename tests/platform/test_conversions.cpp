@@ -1,10 +1,10 @@
-#include "platform/conversions.h"
-
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
 #include <limits>
+
+#include "platform/conversions.h"
 
 using namespace Qt::StringLiterals;
 

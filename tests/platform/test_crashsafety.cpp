@@ -1,11 +1,3 @@
-#include "platform/inifile.h"
-#include "ledger/itemlists.h"
-#include "ledger/ledgerstore.h"
-#include "platform/sqliteconnection.h"
-#include "platform/sqlitestatement.h"
-#include "platform/tabledatabase.h"
-#include "platform/textfiles.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,6 +11,14 @@
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "ledger/itemlists.h"
+#include "ledger/ledgerstore.h"
+#include "platform/inifile.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
+#include "platform/tabledatabase.h"
+#include "platform/textfiles.h"
 
 using namespace Qt::StringLiterals;
 

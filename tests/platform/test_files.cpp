@@ -1,8 +1,3 @@
-#include "platform/atomicfile.h"
-#include "platform/files.h"
-#include "filesizelimit.h"
-#include "testfiles.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +5,12 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include "platform/atomicfile.h"
+#include "platform/files.h"
+
+#include "filesizelimit.h"
+#include "testfiles.h"
 
 using namespace Qt::StringLiterals;
 

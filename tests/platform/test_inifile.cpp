@@ -1,11 +1,12 @@
-#include "platform/files.h"
-#include "filesizelimit.h"
-#include "platform/gb18030.h"
-#include "platform/inifile.h"
-#include "testfiles.h"
-
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "platform/files.h"
+#include "platform/gb18030.h"
+#include "platform/inifile.h"
+
+#include "filesizelimit.h"
+#include "testfiles.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,12 @@
 // The real message box as the user meets it: Chinese standard buttons, Cancel as default,
 // and the text exactly as given.
-#include "platform/dialogs.h"
-#include "guitestmain.h"
-
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include "platform/dialogs.h"
+
+#include "guitestmain.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,18 +1,17 @@
-#include "platform/reportlistmodel.h"
-
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/conversions.h"
+#include "platform/reportlistmodel.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,3 @@
-#include "platform/reportsort.h"
-
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QTest>
@@ -11,6 +9,7 @@
 #include "platform/conversions.h"
 #include "platform/gb18030.h"
 #include "platform/reportlistmodel.h"
+#include "platform/reportsort.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,14 +1,13 @@
-#include "platform/tabledatabase.h"
-
-#include "platform/sqliteconnection.h"
-#include "platform/sqlitestatement.h"
-#include "platform/tabledatabase_sql.h"
-
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
+#include "platform/tabledatabase.h"
+#include "platform/tabledatabase_sql.h"
 
 using namespace Qt::StringLiterals;
 

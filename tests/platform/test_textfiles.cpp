@@ -1,12 +1,13 @@
-#include "platform/files.h"
-#include "filesizelimit.h"
-#include "testfiles.h"
-#include "platform/textfiles.h"
-
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+
+#include "platform/files.h"
+#include "platform/textfiles.h"
+
+#include "filesizelimit.h"
+#include "testfiles.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,3 @@
-#include "guitestmain.h"
-#include "platform/reportlistmodel.h"
-#include "reports/querywindow.h"
-#include "reports/statisticswindow.h"
-#include "testhome.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +12,13 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+
+#include "platform/reportlistmodel.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

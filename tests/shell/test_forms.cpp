@@ -1,25 +1,5 @@
 // Every window of the program against its Designer form: each control the form names is in
 // the built window, and no caption is cut short, with and without the built-in skin.
-#include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
-#include "appearance/skin.h"
-#include "controlchecks.h"
-#include "guitestmain.h"
-#include "ledger/addrecordwindow.h"
-#include "ledger/itemeditorwindow.h"
-#include "ledger/usersession.h"
-#include "ledger/modifyrecordwindow.h"
-#include "reports/querywindow.h"
-#include "reports/statisticswindow.h"
-#include "shell/aboutwindow.h"
-#include "shell/mainwindow.h"
-#include "shell/splashwindow.h"
-#include "shell/startup.h"
-#include "testhome.h"
-#include "users/loginwindow.h"
-#include "users/usermanagementwindow.h"
-#include "users/userstore.h"
-
 #include <QDir>
 #include <QScopeGuard>
 #include <QTest>
@@ -27,6 +7,27 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "appearance/qtskinlayer.h"
+#include "appearance/settingswindow.h"
+#include "appearance/skin.h"
+#include "ledger/addrecordwindow.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/modifyrecordwindow.h"
+#include "ledger/usersession.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
+#include "shell/aboutwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/usermanagementwindow.h"
+#include "users/userstore.h"
+
+#include "controlchecks.h"
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +62,7 @@ public:
             addUser();
             home.database.closeAll();
             session = UserSession(home.context.databaseDir(), user);
-            if (!session.openUserFiles(home.database))
+            if (!session.writeMissingItemLists() || !session.openLedger(home.database))
                 qFatal("the user's files cannot be opened");
             m_main = own(new MainWindow(home.context, session));
         }

@@ -1,22 +1,8 @@
-#include "platform/config.h"
-#include "platform/files.h"
-#include "guitestmain.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/usersession.h"
-#include "shell/aboutwindow.h"
-#include "shell/application.h"
-#include "shell/clocktext.h"
-#include "shell/mainwindow.h"
-#include "shell/splashwindow.h"
-#include "shell/startup.h"
-#include "testhome.h"
-#include "users/loginwindow.h"
-#include "users/userstore.h"
-
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +16,23 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+#include "platform/config.h"
+#include "platform/files.h"
+#include "platform/version.h"
+#include "shell/aboutwindow.h"
+#include "shell/application.h"
+#include "shell/clocktext.h"
+#include "shell/mainwindow.h"
+#include "shell/splashwindow.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/userstore.h"
+
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +49,9 @@ UserSession logIn(TestHome &home, const QString &user = u"甲"_s)
 {
     Startup::prepareFiles(home.context);
     UserSession session(home.context.databaseDir(), user);
-    if (!session.openUserFiles(home.database))
+    if (const Outcome written = session.writeMissingItemLists(); !written)
+        qFatal("cannot write the item lists: %s", qPrintable(written.error()));
+    if (!session.openLedger(home.database))
         qFatal("cannot open the ledger: %s", qPrintable(home.database.lastError()));
     return session;
 }
@@ -106,7 +111,7 @@ private slots:
         home.skin.calls.clear();
         QPointer<MainWindow> window = new MainWindow(home.context, session);
 
-        QCOMPARE(window->windowTitle(), u"Ordanu 1.2"_s);
+        QCOMPARE(window->windowTitle(), u"Ordanu "_s + programVersion);
         QCOMPARE(statusPart(window, 1)->text(), u"当前用户:甲"_s);
         QVERIFY(statusPart(window, 0)->text().isEmpty()); // the clock shows after one tick
         QVERIFY(!statusPart(window, 2)->text().isEmpty());
@@ -142,6 +147,37 @@ private slots:
         QCOMPARE(endRequested.size(), 1);
         QCOMPARE(endRequested[0][0].toInt(), 1);
         QCOMPARE(Files::readAll(ledger), QByteArray(4096, 'x'));
+    }
+
+    // A folder where an item list should be: the user reads why the list is missing, and
+    // the books can be kept all the same.
+    void itemListThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("blocked"); // in the Database folder
+        QTest::newRow("expense list") << u"甲_支出项目.txt"_s;
+        QTest::newRow("income list") << u"甲_收入项目.txt"_s;
+    }
+
+    void itemListThatCannotBeWritten()
+    {
+        QFETCH(QString, blocked);
+        TestHome home;
+        Startup::prepareFiles(home.context);
+        addUsers(home, {u"甲"_s});
+        const QString path = home.context.databaseDir() + blocked;
+        QVERIFY(QDir().mkpath(path));
+        const Outcome probe = Files::writeAll(path, "x");
+        QVERIFY(!probe);
+
+        Application application(home.context);
+        QSignalSpy endRequested(&application, &Application::endRequested);
+        application.showLogin();
+        home.dialogs.expect(probe.error(), Dialogs::Icon::Error);
+        logInThroughWindow(application, 0);
+        QVERIFY(home.dialogs.done());
+        QVERIFY(application.mainWindow());
+        QVERIFY(endRequested.isEmpty());
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
     }
 
     void background_data()

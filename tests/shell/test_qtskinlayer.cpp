@@ -1,8 +1,9 @@
-#include "appearance/qtskinlayer.h"
-#include "guitestmain.h"
-
 #include <QApplication>
 #include <QTest>
+
+#include "appearance/qtskinlayer.h"
+
+#include "guitestmain.h"
 
 using namespace Qt::StringLiterals;
 

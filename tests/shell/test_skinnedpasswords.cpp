@@ -1,18 +1,19 @@
 // Password boxes keep showing '*' for each character under the program's own skin, which
 // replaces the platform's look with a style sheet.
-#include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
-#include "appearance/skin.h"
-#include "guitestmain.h"
-#include "ledger/usersession.h"
-#include "shell/startup.h"
-#include "testhome.h"
-#include "users/loginwindow.h"
-#include "users/userstore.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include "appearance/qtskinlayer.h"
+#include "appearance/settingswindow.h"
+#include "appearance/skin.h"
+#include "ledger/usersession.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/userstore.h"
+
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

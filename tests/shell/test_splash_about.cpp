@@ -1,7 +1,3 @@
-#include "guitestmain.h"
-#include "shell/aboutwindow.h"
-#include "shell/splashwindow.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,6 +6,12 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+
+#include "platform/version.h"
+#include "shell/aboutwindow.h"
+#include "shell/splashwindow.h"
+
+#include "guitestmain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +23,7 @@ private slots:
     {
         QPointer<SplashWindow> splash = new SplashWindow;
         QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(splash->findChild<QLabel *>(u"透明标签_版本"_s)->text(), u"V 1.2"_s);
+        QCOMPARE(splash->findChild<QLabel *>(u"透明标签_版本"_s)->text(), u"V "_s + programVersion);
         QCOMPARE(splash->findChild<QLabel *>(u"透明标签1"_s)->text(), u"系统加载中。。。"_s);
         QVERIFY(!splash->findChild<QLabel *>(u"透明标签_作者"_s)->text().isEmpty());
         QVERIFY(!splash->findChild<QLabel *>(u"图片框1"_s)->pixmap().isNull());
@@ -55,7 +57,8 @@ private slots:
         QPointer<AboutWindow> about = new AboutWindow;
         QCOMPARE(about->windowTitle(), u"关于.."_s);
         QCOMPARE(about->findChild<QLabel *>(u"标签_共享软件名称文本"_s)->text(), u"Ordanu"_s);
-        QCOMPARE(about->findChild<QLabel *>(u"标签_版本文本"_s)->text(), u"版本:1.2"_s);
+        QCOMPARE(about->findChild<QLabel *>(u"标签_版本文本"_s)->text(),
+                 u"版本:"_s + programVersion);
         QVERIFY(!about->findChild<QLabel *>(u"图片框"_s)->pixmap().isNull());
         QVERIFY(!about->findChild<QLabel *>(u"图片框1"_s)->pixmap().isNull());
 

@@ -1,17 +1,18 @@
-#include "platform/config.h"
-#include "platform/files.h"
-#include "filesizelimit.h"
-#include "platform/gb18030.h"
-#include "shell/startup.h"
-#include "testfiles.h"
-#include "testhome.h"
-#include "users/userstore.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include "platform/config.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
+#include "shell/startup.h"
+#include "users/userstore.h"
+
+#include "filesizelimit.h"
+#include "testfiles.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,3 @@
-#include "platform/config.h"
-#include "platform/files.h"
-#include "guitestmain.h"
-#include "shell/application.h"
-#include "shell/startup.h"
-#include "testhome.h"
-#include "users/loginwindow.h"
-#include "users/userstore.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +6,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "platform/config.h"
+#include "platform/files.h"
+#include "shell/application.h"
+#include "shell/startup.h"
+#include "users/loginwindow.h"
+#include "users/userstore.h"
+
+#include "guitestmain.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

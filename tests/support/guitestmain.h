@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/uisetup.h"
-
 #include <QApplication>
 #include <QTest>
+
+#include "platform/uisetup.h"
 
 // Like QTEST_MAIN, with the fonts, password mask and Chinese texts of the program itself,
 // so that widgets measure and read as they do for the user.

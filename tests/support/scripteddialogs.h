@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/dialogs.h"
-
 #include <QList>
 #include <QString>
 
 #include <deque>
 #include <functional>
+
+#include "platform/dialogs.h"
 
 // Dialogs that answer from a script and record what was shown. A message that the script
 // does not expect fails the running test.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/skinlayer.h"
-
 #include <QList>
 #include <QString>
 #include <QVariantList>
+
+#include "platform/clock.h"
+#include "platform/skinlayer.h"
 
 class QWidget;
 

@@ -6,6 +6,16 @@
 
 #include <sys/stat.h>
 
+#include "platform/gb18030.h"
+
+QByteArray gb18030Lines(const QStringList &lines, bool finalBreak)
+{
+    QString text = lines.join(u"\r\n");
+    if (finalBreak && !lines.isEmpty())
+        text += u"\r\n";
+    return Gb18030::encode(text);
+}
+
 QByteArray patternBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);

@@ -6,6 +6,9 @@
 
 // What the file tests write and look at.
 
+// The lines as the program writes a text file: GB18030, CR LF after every line, or with
+// `finalBreak` false between the lines only. No lines give no bytes.
+QByteArray gb18030Lines(const QStringList &lines, bool finalBreak = true);
 // Bytes of every value in an irregular order, without any line structure.
 QByteArray patternBytes(qsizetype size);
 // Every entry of the folder, hidden ones included, so that a left temporary file shows.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QTemporaryDir>
+
 #include "platform/appcontext.h"
-#include "scripteddialogs.h"
 #include "platform/tabledatabase.h"
-#include "testdoubles.h"
 #include "platform/textfiles.h"
 
-#include <QTemporaryDir>
+#include "scripteddialogs.h"
+#include "testdoubles.h"
 
 // A fresh program directory and a full set of services for one test.
 class TestHome

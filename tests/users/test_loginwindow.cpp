@@ -1,17 +1,19 @@
-#include "platform/config.h"
-#include "guitestmain.h"
-#include "platform/inifile.h"
-#include "ledger/userfiles.h"
-#include "platform/tabledatabase.h"
-#include "userfixture.h"
-#include "users/loginwindow.h"
-#include "users/username.h"
-
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include "ledger/userfiles.h"
+#include "platform/config.h"
+#include "platform/inifile.h"
+#include "platform/tabledatabase.h"
+#include "platform/version.h"
+#include "users/loginwindow.h"
+#include "users/username.h"
+
+#include "guitestmain.h"
+#include "userfixture.h"
 
 using namespace Qt::StringLiterals;
 using Icon = Dialogs::Icon;
@@ -66,7 +68,7 @@ private slots:
         Held window(new LoginWindow(home.context));
         QVERIFY(home.dialogs.done());
 
-        QCOMPARE(window->windowTitle(), u"Ordanu 1.2 登陆"_s);
+        QCOMPARE(window->windowTitle(), u"Ordanu %1 登陆"_s.arg(programVersion));
         QCOMPARE(userList(window)->count(), 0);
         QCOMPARE(userList(window)->currentIndex(), -1);
         QVERIFY(window->focusWidget() != passwordBox(window));
@@ -88,6 +90,22 @@ private slots:
         QCOMPARE(userList(window)->count(), 0);
         QVERIFY(Files::fileExists(home.context.userStorePath()));
         QCOMPARE(storedNames(home), QStringList());
+    }
+
+    void missingStoreFileThatCannotBeWritten()
+    {
+        TestHome home;
+        prepareUsers(home, {});
+        home.database.closeAll();
+        QVERIFY(Files::remove(home.context.userStorePath()));
+        QVERIFY(QDir().mkpath(home.context.userStorePath()));
+        TableDatabase probe;
+        QVERIFY(!UserStore::createEmpty(probe, home.context.userStorePath()));
+        home.dialogs.expect(probe.lastError(), Icon::Error);
+
+        Held window(new LoginWindow(home.context));
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(userList(window)->count(), 0);
     }
 
     void storeThatCannotBeOpened()
@@ -197,6 +215,27 @@ private slots:
             QVERIFY(!home.database.isFileOpen(home.context.userStorePath()));
             QTRY_VERIFY(!window.get());
         }
+    }
+
+    // The login goes on; the user reads why the choice will not be offered next time.
+    void loginWhenTheChoiceCannotBeRemembered()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        QVERIFY(QDir().mkpath(home.context.configPath()));
+        const Outcome probe = Files::writeAll(home.context.configPath(), "x");
+        QVERIFY(!probe);
+        home.dialogs.expect(probe.error(), Icon::Error);
+
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        userList(window)->setCurrentIndex(1);
+        passwordBox(window)->setText(u"Secret"_s);
+        click(window, u"按钮_登陆"_s);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(loggedInUser(loggedIn), u"Bob"_s);
+        QTRY_VERIFY(!window.get());
     }
 
     void enterLogsIn()

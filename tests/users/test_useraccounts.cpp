@@ -1,13 +1,14 @@
-#include "platform/files.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/userfiles.h"
-#include "platform/tabledatabase.h"
-#include "userfixture.h"
-#include "users/useraccounts.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+#include "ledger/ledgerstore.h"
+#include "ledger/userfiles.h"
+#include "platform/files.h"
+#include "platform/tabledatabase.h"
+#include "users/useraccounts.h"
+
+#include "userfixture.h"
 
 using namespace Qt::StringLiterals;
 using Check = UserAccounts::Check;

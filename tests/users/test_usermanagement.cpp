@@ -1,11 +1,3 @@
-#include "guitestmain.h"
-#include "ledger/ledgerstore.h"
-#include "platform/tabledatabase.h"
-#include "userfixture.h"
-#include "users/loginwindow.h"
-#include "users/usermanagementwindow.h"
-#include "users/username.h"
-
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -14,6 +6,15 @@
 #include <QTimer>
 
 #include <functional>
+
+#include "ledger/ledgerstore.h"
+#include "platform/tabledatabase.h"
+#include "users/loginwindow.h"
+#include "users/usermanagementwindow.h"
+#include "users/username.h"
+
+#include "guitestmain.h"
+#include "userfixture.h"
 
 using namespace Qt::StringLiterals;
 using Icon = Dialogs::Icon;

@@ -1,13 +1,14 @@
-#include "platform/files.h"
-#include "filesizelimit.h"
-#include "testhome.h"
-#include "users/username.h"
-#include "users/userstore.h"
-
 #include <QFile>
 #include <QTest>
 
 #include <unistd.h>
+
+#include "platform/files.h"
+#include "users/username.h"
+#include "users/userstore.h"
+
+#include "filesizelimit.h"
+#include "testhome.h"
 
 using namespace Qt::StringLiterals;
 

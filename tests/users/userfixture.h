@@ -1,14 +1,5 @@
 #pragma once
 
-#include "platform/appcontext.h"
-#include "controlchecks.h"
-#include "platform/files.h"
-#include "ledger/ledgerstore.h"
-#include "ledger/userfiles.h"
-#include "ledger/usersession.h"
-#include "testhome.h"
-#include "users/userstore.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -17,6 +8,16 @@
 #include <QTest>
 
 #include <utility>
+
+#include "ledger/ledgerstore.h"
+#include "ledger/userfiles.h"
+#include "ledger/usersession.h"
+#include "platform/appcontext.h"
+#include "platform/files.h"
+#include "users/userstore.h"
+
+#include "controlchecks.h"
+#include "testhome.h"
 
 // The files the program has in place before the login window opens: the Database folder and
 // a user store holding the given users (name, password), open and current.
