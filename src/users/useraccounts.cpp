@@ -58,7 +58,11 @@ UserAccounts::Change UserAccounts::remove(const QString &name)
     // with it, so that the user's data stays together.
     if (Files::fileExists(files.ledger) && !Files::remove(files.ledger))
         return {true, QStringLiteral("该用户已删除，但其账本文件无法删除！")};
-    Files::remove(files.incomeItems);
-    Files::remove(files.expenseItems);
+    // Lists left behind would come back to a later user of the same name.
+    bool listsRemoved = true;
+    for (const QString &list : {files.incomeItems, files.expenseItems})
+        listsRemoved = (!Files::fileExists(list) || Files::remove(list)) && listsRemoved;
+    if (!listsRemoved)
+        return {true, QStringLiteral("该用户已删除，但其项目列表文件无法删除！")};
     return {true, {}};
 }
