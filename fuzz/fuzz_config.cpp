@@ -59,7 +59,7 @@ public:
     void adjustHsv(int, int, int) override { Fuzz::fail("the configuration changes no hue"); }
 };
 
-// The number the value plainly is: up to 15 digits (exact in a double) with an optional
+// The number the value plainly is: up to 15 digits in all (what a double holds), with an optional
 // fraction, or no digit at all. Other texts (exponents, long digit runs) have no plain answer.
 std::optional<qint64> plainValue(const QString &text)
 {
@@ -67,7 +67,10 @@ std::optional<qint64> plainValue(const QString &text)
     static const QRegularExpression digit(u"[0-9]"_s);
     const QString trimmed = text.trimmed();
     const QRegularExpressionMatch match = decimal.match(trimmed);
-    if (match.hasMatch()) {
+    // With more digits than a double holds, the number may round across a whole one
+    // (9180309.99999999999998 is read as 9180310), so such texts have no plain answer here.
+    const qsizetype fractionDigits = std::max<qsizetype>(match.capturedLength(3) - 1, 0);
+    if (match.hasMatch() && match.capturedLength(2) + fractionDigits <= 15) {
         const qint64 whole = match.captured(2).toLongLong();
         const qint64 signedWhole = match.captured(1) == u"-"_s ? -whole : whole;
         return signedWhole;
