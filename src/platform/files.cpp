@@ -101,10 +101,19 @@ Outcome copyOver(const QString &source, const QString &target)
     return Outcome::success();
 }
 
+namespace {
+const QString creationMarker = u".creating-"_s;
+} // namespace
+
+QString creationTemplate(const QString &target)
+{
+    return QFileInfo(target).absolutePath() + u'/' + creationMarker + u"XXXXXX"_s;
+}
+
 void removeLeftovers(const QString &folder)
 {
-    static const QRegularExpression creating(
-        u"^\\.creating-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s);
+    static const QRegularExpression creating(u"^%1[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s.arg(
+        QRegularExpression::escape(creationMarker)));
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {

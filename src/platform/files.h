@@ -24,8 +24,11 @@ Outcome writeAll(const QString &path, const QByteArray &bytes);
 bool remove(const QString &path);
 // Copies source over target in pieces; on failure the target stays as it was.
 Outcome copyOver(const QString &source, const QString &target);
+// The QTemporaryFile template under which a new database for the target is built beside it,
+// so that removeLeftovers() knows what a creation cut short left behind.
+QString creationTemplate(const QString &target);
 // Deletes what an interrupted save (".<name>.saving-XXXXXX") or an interrupted database
-// creation (the engine's ".creating-XXXXXX", with its "-journal", "-wal" or "-shm") left in
+// creation (a creationTemplate() name, with its "-journal", "-wal" or "-shm") left in
 // the folder. Only while nothing is being saved there: the program calls it at start-up.
 void removeLeftovers(const QString &folder);
 

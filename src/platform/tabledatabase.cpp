@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/atomicfile.h"
+#include "platform/files.h"
 #include "platform/recordcache.h"
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
@@ -483,8 +484,8 @@ bool TableDatabase::create(const QString &path, const QList<FieldDefinition> &fi
     const QString cannotCreate = u"无法创建数据库文件：%1"_s.arg(native(path));
     // Built whole, with its final key, beside the target and only then renamed over it: the
     // path holds the old file or the complete new one. What a creation cut short leaves behind
-    // is named ".creating-…" (and its "-journal"), for start-up to clear away.
-    QTemporaryFile building(QFileInfo(path).absolutePath() + u"/.creating-XXXXXX"_s);
+    // is named for Files::removeLeftovers() to clear away at start-up.
+    QTemporaryFile building(Files::creationTemplate(path));
     if (!building.open())
         return fail(cannotCreate);
     building.close();

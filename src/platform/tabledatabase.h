@@ -55,7 +55,7 @@ public:
     TableDatabase &operator=(const TableDatabase &) = delete;
 
     // Creates (or replaces) the file as an empty database with these fields and password. The
-    // file is written whole under a name starting with ".creating-" beside it, then renamed
+    // file is written whole under Files::creationTemplate() beside it, then renamed
     // over the path: the path never holds a part of a database, nor one with another key.
     bool create(const QString &path, const QList<FieldDefinition> &fields, const QString &password);
     // Opens the file under the alias and makes it current. An alias already in use is closed first.

@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("blanks") << u" 7 "_s << u"7"_s << true;
         QTest::newRow("full-width digits") << u"１２"_s << QString() << false;
         QTest::newRow("Arabic-Indic digits") << u"٣"_s << QString() << false;
-        // As long as the conversion reads, and not one character more.
+        // As long as the box takes, and not one character more.
         QTest::newRow("longest") << digits64 << digits64 << true;
         QTest::newRow("one digit too many") << digits64 + u'9' << digits64 << true;
         QTest::newRow("longest negative fraction")
@@ -66,7 +66,7 @@ private slots:
         }
     }
 
-    // A paste longer than the conversion reads is refused whole, not cut into another number.
+    // A paste longer than the box takes is refused whole, not cut into another number.
     void tooLongPasteIsRefused()
     {
         QLineEdit box;

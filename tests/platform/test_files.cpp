@@ -251,7 +251,7 @@ private slots:
         // And the name the engine builds a new database under, with what SQLite puts beside it.
         QString creating;
         {
-            QTemporaryFile file(dir.filePath(u".creating-XXXXXX"_s));
+            QTemporaryFile file(Files::creationTemplate(dir.filePath(u"甲.men"_s)));
             QVERIFY(file.open());
             creating = QFileInfo(file.fileName()).fileName();
         }
