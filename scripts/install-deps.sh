@@ -6,7 +6,8 @@
 # Usage: install-deps.sh [extra package...]   (make bench adds libbenchmark-dev, make fuzz clang)
 set -eu
 packages="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk $*"
+libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk qt6-charts-dev libxlsxwriter-dev
+python3 $*"
 
 codename=""
 [ -r /etc/os-release ] && codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
