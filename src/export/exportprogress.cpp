@@ -16,9 +16,13 @@ ExportProgress::ExportProgress(qint64 total, Report report)
 
 void ExportProgress::advance(qint64 done)
 {
-    if (!m_report || done % rowsBetweenLooks != 0 || m_sinceReport.elapsed() < reportInterval)
+    if (!m_report || done % rowsBetweenLooks != 0)
+        return;
+    // The first look reports at once: the window shows the pass has begun.
+    if (m_reported && m_sinceReport.elapsed() < reportInterval)
         return;
     m_report(done, m_total);
+    m_reported = true;
     m_sinceReport.restart();
 }
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 // Tells now and then how far a long pass over a list has come, so that the window can repaint
-// and move a progress bar. Cheap enough to call for every row: the report runs at most every
-// few hundredths of a second, never per row.
+// and move a progress bar. Cheap enough to call for every row: after the first report at row
+// 256, the report runs at most every few hundredths of a second, never per row.
 class ExportProgress
 {
 public:
@@ -25,4 +25,5 @@ private:
     Report m_report;
     QElapsedTimer m_sinceReport;
     qint64 m_total;
+    bool m_reported = false;
 };

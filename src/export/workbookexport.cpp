@@ -39,6 +39,8 @@ QString reasonFor(lxw_error error)
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
         return u"无法写入临时文件"_s;
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
         return u"内存不足"_s;
