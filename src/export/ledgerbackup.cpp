@@ -21,6 +21,10 @@ namespace LedgerBackup {
 namespace {
 
 const QString checkAlias = u"temp1"_s;
+QString restoreFailed(const QString &reason)
+{
+    return u"数据恢复失败，原来的数据保持不变。\n"_s + reason;
+}
 
 QString native(const QString &path)
 {
@@ -31,6 +35,11 @@ bool sameFile(const QString &first, const QString &second)
 {
     const QString canonical = QFileInfo(first).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(second).canonicalFilePath();
+}
+
+QString cannotCreateBeside(const QString &ledger)
+{
+    return u"无法在 %1 中创建临时文件。"_s.arg(native(QFileInfo(ledger).absolutePath()));
 }
 
 QByteArray systemPath(const QString &path)
@@ -60,14 +69,13 @@ Restore::Check Restore::prepare(const QString &backupPath)
     // Named so that one a crash leaves behind is cleared at the next start.
     m_copy = std::make_unique<QTemporaryFile>(Files::creationTemplate(ledger));
     if (!m_copy->open()) {
-        m_error = u"无法在 %1 中创建临时文件：%2"_s.arg(native(QFileInfo(ledger).absolutePath()),
-                                                        m_copy->errorString());
+        m_error = restoreFailed(cannotCreateBeside(ledger));
         m_copy.reset();
         return Check::Failed;
     }
     m_copy->close();
     if (Outcome copied = Files::copyOver(backupPath, m_copy->fileName()); !copied) {
-        m_error = copied.error();
+        m_error = restoreFailed(copied.error());
         m_copy.reset();
         return Check::Failed;
     }
@@ -107,7 +115,6 @@ Outcome Restore::replace()
     if (!m_copy)
         return Outcome::failure(u"没有可恢复的备份"_s);
     const QString &ledger = m_session.files().ledger;
-    const QString failed = u"数据恢复失败，原来的数据保持不变。"_s;
     const auto reason = [](int code) {
         return code == EACCES || code == EPERM || code == EROFS ? u"没有写入权限"_s
                                                                 : u"系统错误 %1"_s.arg(code);
@@ -116,17 +123,17 @@ Outcome Restore::replace()
     // A second name for the previous ledger keeps it until the new one is open.
     QTemporaryFile previous(Files::creationTemplate(ledger));
     if (!previous.open())
-        return Outcome::failure(failed + u"\n"_s + previous.errorString());
+        return Outcome::failure(restoreFailed(cannotCreateBeside(ledger)));
     previous.close();
     QFile::remove(previous.fileName());
 
     m_database.close(LedgerStore::alias);
     if (::link(systemPath(ledger).constData(), systemPath(previous.fileName()).constData()) != 0)
-        return reopen(failed + u"\n"_s + reason(errno));
+        return reopen(restoreFailed(reason(errno)));
     if (::rename(systemPath(m_copy->fileName()).constData(), systemPath(ledger).constData()) != 0) {
         const int code = errno;
         QFile::remove(previous.fileName());
-        return reopen(failed + u"\n"_s + reason(code));
+        return reopen(restoreFailed(reason(code)));
     }
     m_copy->setAutoRemove(false);
     m_copy.reset();
@@ -136,7 +143,7 @@ Outcome Restore::replace()
         const QString error = m_database.lastError();
         ::rename(systemPath(previous.fileName()).constData(), systemPath(ledger).constData());
         AtomicFile::syncFolder(QFileInfo(ledger).absolutePath());
-        return reopen(failed + u"\n"_s + error);
+        return reopen(restoreFailed(error));
     }
     return Outcome::success();
 }
