@@ -22,7 +22,7 @@ namespace {
 const QString copyAlias = u"temp"_s;
 const QString readAlias = u"edb"_s;
 // Rows per transaction while the table is filled: each transaction waits for the disk once.
-constexpr int rowsPerBatch = 16384;
+constexpr int rowsPerBatch = 8192;
 
 // One text field per column, named by its title. A field holds any cell whole. The engine
 // needs distinct, non-empty names; a column without one is named by its number.
