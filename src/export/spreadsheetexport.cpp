@@ -49,10 +49,9 @@ public:
     TemporaryTable(TableDatabase &database) : m_database(database) {}
     ~TemporaryTable()
     {
-        for (const QString &alias : {copyAlias, readAlias}) {
-            if (m_database.isFileOpen(m_path))
-                m_database.close(alias);
-        }
+        // An alias that is not open is left alone.
+        m_database.close(copyAlias);
+        m_database.close(readAlias);
         QFile::remove(m_path);
         QFile::remove(m_path + u"-journal"_s);
     }

@@ -17,9 +17,8 @@ QString temporaryFolder();
 QString temporaryTablePath();
 
 // Writes the document to `path`, replacing a file there only when the whole document is
-// written. The temporary table is gone afterwards; the current database of `database` is
-// whatever it was not: the caller makes its own current again. Progress counts each row twice,
-// once per stage.
+// written. The temporary table is gone afterwards, and no database of `database` is current:
+// the caller makes its own current again. Progress counts each row twice, once per stage.
 Outcome write(TableDatabase &database, const ReportTexts &list, const QString &path,
               ExportProgress &progress);
 

@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include "export/reportexport.h"
 #include "ledger/ledgerstore.h"
@@ -140,6 +143,37 @@ private slots:
         QVERIFY(Files::readAll(path).startsWith(start));
         QCOMPARE(home.home.database.currentAlias(), LedgerStore::alias);
         QCOMPARE(folderEntries(home.temporary.path()), QStringList());
+    }
+
+    // The bar moves while a long list is written, and is reset when the export is done.
+    void progressBarMovesDuringTheExport_data()
+    {
+        QTest::addColumn<Button>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << Button::Excel << u"a.xls"_s;
+        QTest::newRow("xlsx") << Button::Excel << u"a.xlsx"_s;
+        QTest::newRow("csv") << Button::Csv << u"a.csv"_s;
+    }
+    void progressBarMovesDuringTheExport()
+    {
+        QFETCH(Button, button);
+        QFETCH(QString, name);
+        Home home;
+        ReportListModel list;
+        list.setColumns({{u"日期"_s, 130}});
+        for (int row = 0; row < 2000; ++row)
+            list.appendRow(u"2012-03-09 星期五"_s);
+        home.home.dialogs.expectFile({true, home.home.path(name)});
+        home.home.dialogs.expect(u"导出成功！！"_s, Dialogs::Icon::Information);
+        QProgressBar bar;
+        QSignalSpy moved(&bar, &QProgressBar::valueChanged);
+        ReportExport exporter(home.home.context, home.session, nullptr, &bar);
+        QVERIFY(press(exporter, button, list));
+        const auto between = [&bar](const QList<QVariant> &value) {
+            return value.at(0).toInt() > bar.minimum() && value.at(0).toInt() < bar.maximum();
+        };
+        QVERIFY(std::any_of(moved.cbegin(), moved.cend(), between));
+        QCOMPARE(bar.value(), bar.minimum() - 1); // reset
     }
 
     // Never "导出成功！！" after a failure; the reason is told and the ledger is current again.
