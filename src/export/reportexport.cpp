@@ -1,6 +1,7 @@
 #include "export/reportexport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProgressBar>
 
 #include "export/csvexport.h"
@@ -68,7 +69,17 @@ QString ReportExport::chooseTarget(const ReportListModel &list, const QString &t
     request.fileName = m_session.userName() + u"_查找数据."_s + suffix;
     request.folder = m_context.programDirectory;
     const Dialogs::FileResult chosen = m_context.dialogs.file(m_parent, request);
-    return chosen.confirmed ? chosen.path : QString();
+    if (!chosen.confirmed)
+        return {};
+    // Replacing the file of an open database would leave the program writing to a removed file.
+    if (m_context.database.isFileOpen(chosen.path)) {
+        m_context.dialogs.message(
+            m_parent,
+            u"不能导出到正在使用的数据库文件：%1"_s.arg(QDir::toNativeSeparators(chosen.path)),
+            Dialogs::Icon::Error);
+        return {};
+    }
+    return chosen.path;
 }
 
 bool ReportExport::toSpreadsheet(const ReportListModel &list)

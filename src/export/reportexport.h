@@ -27,7 +27,8 @@ public:
     bool toCsv(const ReportListModel &list);
 
 private:
-    // The path the user chose, or empty: for an empty list (said so) or a cancelled dialog.
+    // The path the user chose, or empty: for an empty list or an open database file (both
+    // said so) or a cancelled dialog.
     QString chooseTarget(const ReportListModel &list, const QString &title, const QString &filter,
                          const QString &suffix);
     ExportProgress progress() const;

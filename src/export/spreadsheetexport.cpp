@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <limits>
@@ -141,6 +142,9 @@ Outcome write(TableDatabase &database, const ReportTexts &list, const QString &p
 {
     if (list.columnCount() == 0)
         return Outcome::failure(u"没有可导出的列！！"_s);
+    // The table is removed after the export: the document must not take its place.
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(temporaryTablePath()).absoluteFilePath())
+        return Outcome::failure(u"不能导出到临时表文件：%1"_s.arg(QDir::toNativeSeparators(path)));
     progress.setTotal(2 * qint64(list.rowCount()));
     const TemporaryTable table(database);
     if (Outcome copied = copyRows(database, list, table.path(), progress); !copied)

@@ -421,6 +421,17 @@ private slots:
         QCOMPARE(folderEntries(m_temporary->path()), QStringList());
     }
 
+    void documentCannotTakeTheTemporaryTablesPlace()
+    {
+        ReportListModel list;
+        fillSmallList(list);
+        const QString table = SpreadsheetExport::temporaryTablePath();
+        const Outcome written = exportAs(Format::Xls, m_database, list, table);
+        QCOMPARE(written.error(),
+                 u"不能导出到临时表文件：%1"_s.arg(QDir::toNativeSeparators(table)));
+        QCOMPARE(folderEntries(m_temporary->path()), QStringList());
+    }
+
     void listWithoutColumnsIsRefused_data() { existingFileIsReplacedWhole_data(); }
     void listWithoutColumnsIsRefused()
     {

@@ -145,6 +145,24 @@ private slots:
         QCOMPARE(folderEntries(home.temporary.path()), QStringList());
     }
 
+    void exportOntoTheOpenLedgerIsRefused()
+    {
+        Home home;
+        ReportListModel list;
+        ExportSupport::fillQueryList(list);
+        const QString &ledger = home.session.files().ledger;
+        const QByteArray before = Files::readAll(ledger);
+        home.home.dialogs.expectFile({true, ledger});
+        home.home.dialogs.expect(
+            u"不能导出到正在使用的数据库文件：%1"_s.arg(QDir::toNativeSeparators(ledger)),
+            Dialogs::Icon::Error);
+        ReportExport exporter(home.home.context, home.session, nullptr);
+        QVERIFY(!exporter.toCsv(list));
+        QVERIFY(home.home.dialogs.done());
+        QCOMPARE(Files::readAll(ledger), before);
+        QCOMPARE(home.home.database.currentAlias(), LedgerStore::alias);
+    }
+
     // The bar moves while a long list is written, and is reset when the export is done.
     void progressBarMovesDuringTheExport_data()
     {
