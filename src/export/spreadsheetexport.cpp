@@ -22,7 +22,8 @@ namespace {
 
 const QString copyAlias = u"temp"_s;
 const QString readAlias = u"edb"_s;
-// Rows per transaction while the table is filled: each transaction waits for the disk once.
+// Rows per transaction while the table is filled: each transaction waits for the disk once, and
+// no window repaints while it runs, so it must stay well under a tenth of a second.
 constexpr int rowsPerBatch = 8192;
 
 // One text field per column, named by its title. A field holds any cell whole. The engine
@@ -47,7 +48,7 @@ QList<FieldDefinition> fieldsFor(const QStringList &titles)
 class TemporaryTable
 {
 public:
-    TemporaryTable(TableDatabase &database) : m_database(database) {}
+    explicit TemporaryTable(TableDatabase &database) : m_database(database) {}
     ~TemporaryTable()
     {
         // An alias that is not open is left alone.
@@ -102,6 +103,9 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
 
     QString lines;
     XlsDocument::appendRow(lines, list.titles());
+    if (!file.add(lines))
+        return Outcome::failure(file.error());
+    lines.clear();
     const int records = database.recordCount();
     const int fields = database.fieldCount();
     QStringList cells(fields);

@@ -432,6 +432,31 @@ private slots:
         QCOMPARE(folderEntries(m_temporary->path()), QStringList());
     }
 
+    // The document of a list without rows holds the titles; a CSV file is not written.
+    void listWithoutRows_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("xls") << Format::Xls << xlsReader << QString();
+        QTest::newRow("csv") << Format::Csv << csvReader << u"没有可导出的数据！"_s;
+    }
+    void listWithoutRows()
+    {
+        QFETCH(Format, format);
+        QFETCH(QString, reader);
+        QFETCH(QString, error);
+        ReportListModel list;
+        list.setColumns({{u"日期"_s, 130}, {u"金额"_s, 120}});
+        const QString path = m_folder->filePath(u"titles"_s);
+        QCOMPARE(exportAs(format, m_database, list, path).error(), error);
+        if (error.isEmpty())
+            QCOMPARE(textRows(readWithPython(reader, path)[u"rows"_s]),
+                     QList<QStringList>({{u"日期"_s, u"金额"_s}}));
+        else
+            QVERIFY(!QFileInfo::exists(path));
+    }
+
     void listWithoutColumnsIsRefused_data() { existingFileIsReplacedWhole_data(); }
     void listWithoutColumnsIsRefused()
     {
