@@ -340,6 +340,26 @@ private slots:
         QCOMPARE(book[u"hidden"_s].toArray(), QJsonArray({5}));
     }
 
+    // The statistics table may hold its sums as texts: a number in an amount column is still
+    // a number in the workbook, any other text stays text.
+    void workbookReadsAmountTextsAsNumbers()
+    {
+        ReportListModel list;
+        list.setColumns({{u"日期"_s, 120}, {u"支出"_s, 120}, {u"收入"_s, 120}, {u"结余"_s, 120}});
+        list.appendRow(u"2012-03"_s);
+        list.setText(0, 1, u"12.50"_s);
+        list.setCell(0, 2, ReportCell::amount(3000));
+        list.setText(0, 3, u"-"_s);
+        const QString path = m_folder->filePath(u"sums.xlsx"_s);
+        QVERIFY(exportAs(Format::Xlsx, m_database, list, path));
+        const QJsonArray row =
+            readWithPython(xlsxReader, path)[u"rows"_s].toArray().at(1).toArray();
+        QCOMPARE(row.at(0).toArray().at(0).toString(), u"2012-03"_s);
+        QCOMPARE(row.at(1).toArray().at(0).toDouble(), 12.5);
+        QCOMPARE(row.at(2).toArray().at(0).toDouble(), 3000.0);
+        QCOMPARE(row.at(3).toArray().at(0).toString(), u"-"_s);
+    }
+
     void existingFileIsReplacedWhole_data()
     {
         QTest::addColumn<Format>("format");
