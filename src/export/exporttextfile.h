@@ -24,7 +24,8 @@ public:
     ExportTextFile(const QString &path, BeyondGbk beyondGbk);
 
     bool open();
-    // False once anything failed; every later call fails too.
+    // Text is gathered and written in pieces: false when a write fails, after which the file
+    // stays failed and commit() fails too.
     bool add(QStringView text);
     bool addLine(QStringView line);
     // Bytes already encoded, such as a fixed template.
