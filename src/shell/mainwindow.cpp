@@ -8,6 +8,7 @@
 
 #include "appearance/pictures.h"
 #include "appearance/settingswindow.h"
+#include "export/backupcommands.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
@@ -75,7 +76,6 @@ void MainWindow::setUpCommands()
     }
 
     using Pictures::ToolbarIcon;
-    // Restore and backup of the ledger come with their own module; until then they do nothing.
     const struct
     {
         QAction *action;
@@ -88,8 +88,8 @@ void MainWindow::setUpCommands()
         {m_ui->actionEditIncomeItems, ToolbarIcon::IncomeItems, &MainWindow::editIncomeItems},
         {m_ui->actionQuery, ToolbarIcon::Query, &MainWindow::openQuery},
         {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics},
-        {m_ui->actionRestore, ToolbarIcon::Restore, nullptr},
-        {m_ui->actionBackup, ToolbarIcon::Backup, nullptr},
+        {m_ui->actionRestore, ToolbarIcon::Restore, &MainWindow::restoreBackup},
+        {m_ui->actionBackup, ToolbarIcon::Backup, &MainWindow::backUp},
         {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings},
         {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut},
         {m_ui->actionAbout, ToolbarIcon::About, &MainWindow::openAbout},
@@ -97,8 +97,7 @@ void MainWindow::setUpCommands()
     };
     for (const auto &command : commands) {
         command.action->setIcon(Pictures::toolbarIcon(command.icon));
-        if (command.run)
-            connect(command.action, &QAction::triggered, this, command.run);
+        connect(command.action, &QAction::triggered, this, command.run);
     }
 }
 
@@ -187,6 +186,16 @@ void MainWindow::openSettings()
 void MainWindow::openAbout()
 {
     openModally(new AboutWindow(this));
+}
+
+void MainWindow::backUp()
+{
+    BackupCommands(m_context, m_session, this).backUp();
+}
+
+void MainWindow::restoreBackup()
+{
+    BackupCommands(m_context, m_session, this).restore();
 }
 
 void MainWindow::openModally(QDialog *window)

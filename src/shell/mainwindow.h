@@ -51,6 +51,8 @@ private:
     void openStatistics();
     void openSettings();
     void openAbout();
+    void backUp();
+    void restoreBackup();
     void addRecord(RecordKind kind);
     bool confirmExit();
     void logOut();

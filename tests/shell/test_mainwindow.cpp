@@ -379,6 +379,30 @@ private slots:
         delete window;
     }
 
+    // The menu and toolbar reach the backup commands.
+    void backupCommandsAskForTheirFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("backup") << u"actionBackup"_s << u"请选择备份数据的保存路径！"_s;
+        QTest::newRow("restore") << u"actionRestore"_s << u"请选择需要恢复数据的路径！"_s;
+    }
+
+    void backupCommandsAskForTheirFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        TestHome home;
+        const UserSession session = logIn(home);
+        QVERIFY(LedgerStore(home.database)
+                    .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, {}}));
+        QPointer<MainWindow> window = showMainWindow(home, session);
+        home.dialogs.expectFile({});
+        trigger(window, action);
+        QCOMPARE(home.dialogs.fileRequests().value(0).title, title);
+        delete window;
+    }
+
     void exitAsksOnce_data()
     {
         QTest::addColumn<QString>("from");

@@ -1,0 +1,236 @@
+// Exporting a query result list beside its floor: the same bytes written straight from an
+// in-memory array of the cell texts with one plain file write. The .xls pass includes its
+// temporary table; every engine pass writes through a synced, renamed file. Backup of a ledger
+// beside a plain file copy.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "export/csvexport.h"
+#include "export/exportprogress.h"
+#include "export/exporttextfile.h"
+#include "export/ledgerbackup.h"
+#include "export/reporttexts.h"
+#include "export/spreadsheetexport.h"
+#include "export/xlsdocument.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+#include "platform/files.h"
+#include "platform/reportlistmodel.h"
+#include "platform/tabledatabase.h"
+
+#include "ledgergenerator.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every record of a generated ledger as the query lists it, made once per size.
+const ReportListModel &resultList(int records)
+{
+    static std::map<int, std::unique_ptr<ReportListModel>> lists;
+    std::unique_ptr<ReportListModel> &list = lists[records];
+    if (list)
+        return *list;
+    list = std::make_unique<ReportListModel>();
+    list->setColumns({{u"日期"_s, 130},
+                      {u"类别"_s, 80},
+                      {u"项目"_s, 80},
+                      {u"金额"_s, 120},
+                      {u"备注"_s, 110},
+                      {u"记录号"_s, 0}});
+    TableDatabase database;
+    if (!database.open(cachedLedger(records), LedgerStore::alias, benchLedgerPassword()))
+        std::abort();
+    LedgerStore store(database);
+    std::vector<ReportRow> rows;
+    for (int number = 1; number <= records; ++number) {
+        store.goTo(number);
+        const LedgerEntry entry = store.readCurrent();
+        ReportRow row;
+        row.cells = {
+            ReportCell::day(entry.day),       entry.category, entry.item,
+            ReportCell::amount(entry.amount), entry.remark,   ReportCell::wholeNumber(number)};
+        row.itemValue = number;
+        rows.push_back(std::move(row));
+    }
+    list->appendRows(rows);
+    return *list;
+}
+
+// The titles and cell texts of the list, in memory before the floor's clock starts.
+std::vector<QStringList> texts(const ReportListModel &list)
+{
+    const ReportTexts source(list);
+    std::vector<QStringList> rows{source.titles()};
+    rows.reserve(size_t(list.rowCount()) + 1);
+    for (int row = 0; row < list.rowCount(); ++row) {
+        rows.emplace_back();
+        source.row(row, rows.back());
+    }
+    return rows;
+}
+
+// Encodes the lines in large pieces and writes them with plain writes, no sync.
+class PlainWriter
+{
+public:
+    PlainWriter(const QString &path, bool characterReferences)
+        : m_file(path), m_encoder("GB18030"), m_characterReferences(characterReferences)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+    }
+    ~PlainWriter() { flush(); }
+    void write(const QByteArray &bytes) { m_file.write(bytes); }
+    QString &text() { return m_text; }
+    void maybeFlush()
+    {
+        if (m_text.size() >= (1 << 18))
+            flush();
+    }
+    void flush()
+    {
+        const QByteArray bytes = m_encoder.encode(m_text);
+        m_file.write(m_characterReferences ? withCharacterReferences(bytes) : bytes);
+        m_text.clear();
+    }
+
+private:
+    QFile m_file;
+    QStringEncoder m_encoder;
+    QString m_text;
+    bool m_characterReferences;
+};
+
+void writeXlsFloor(const std::vector<QStringList> &rows, const QString &path)
+{
+    PlainWriter writer(path, true);
+    writer.write(XlsDocument::head());
+    for (const QStringList &row : rows) {
+        XlsDocument::appendRow(writer.text(), row);
+        writer.maybeFlush();
+    }
+    for (const QString &line : XlsDocument::closingLines())
+        writer.text() += line + u"\r\n"_s;
+}
+
+void writeCsvFloor(const std::vector<QStringList> &rows, const QString &path)
+{
+    PlainWriter writer(path, false);
+    for (const QStringList &row : rows) {
+        for (qsizetype column = 0; column < row.size(); ++column) {
+            if (column > 0)
+                writer.text() += u',';
+            writer.text() += CsvExport::field(row[column]);
+        }
+        writer.text() += u"\r\n"_s;
+        writer.maybeFlush();
+    }
+}
+
+// A folder for the files of one benchmark, named in the environment variable "temp" so that
+// the temporary table goes there too.
+struct Folder
+{
+    Folder() { qputenv("temp", QFile::encodeName(dir.path())); }
+    QString file(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+// Checks once, after the timed loop, that the engine and the floor wrote the same bytes.
+void requireSameBytes(benchmark::State &state, const QString &engine, const QString &floor)
+{
+    if (Files::readAll(engine) != Files::readAll(floor))
+        state.SkipWithError("the engine and the floor wrote different bytes");
+}
+
+void xlsEngine(benchmark::State &state)
+{
+    const ReportListModel &list = resultList(int(state.range(0)));
+    const Folder folder;
+    TableDatabase database;
+    for (auto _ : state) {
+        ExportProgress progress;
+        if (!SpreadsheetExport::write(database, ReportTexts(list), folder.file(u"a.xls"_s),
+                                      progress))
+            state.SkipWithError("export failed");
+    }
+    writeXlsFloor(texts(list), folder.file(u"floor.xls"_s));
+    requireSameBytes(state, folder.file(u"a.xls"_s), folder.file(u"floor.xls"_s));
+}
+
+void xlsFloor(benchmark::State &state)
+{
+    const std::vector<QStringList> rows = texts(resultList(int(state.range(0))));
+    const Folder folder;
+    for (auto _ : state)
+        writeXlsFloor(rows, folder.file(u"floor.xls"_s));
+}
+
+void csvEngine(benchmark::State &state)
+{
+    const ReportListModel &list = resultList(int(state.range(0)));
+    const Folder folder;
+    for (auto _ : state) {
+        ExportProgress progress;
+        if (!CsvExport::write(ReportTexts(list), folder.file(u"a.csv"_s), progress))
+            state.SkipWithError("export failed");
+    }
+    writeCsvFloor(texts(list), folder.file(u"floor.csv"_s));
+    requireSameBytes(state, folder.file(u"a.csv"_s), folder.file(u"floor.csv"_s));
+}
+
+void csvFloor(benchmark::State &state)
+{
+    const std::vector<QStringList> rows = texts(resultList(int(state.range(0))));
+    const Folder folder;
+    for (auto _ : state)
+        writeCsvFloor(rows, folder.file(u"floor.csv"_s));
+}
+
+void backupEngine(benchmark::State &state)
+{
+    const QFileInfo ledger(cachedLedger(int(state.range(0))));
+    const UserSession session(ledger.absolutePath() + u'/', ledger.completeBaseName());
+    const Folder folder;
+    for (auto _ : state) {
+        if (!LedgerBackup::backUp(session, folder.file(u"a.mbk"_s)))
+            state.SkipWithError("backup failed");
+    }
+}
+
+void backupFloor(benchmark::State &state)
+{
+    const QString ledger = cachedLedger(int(state.range(0)));
+    const Folder folder;
+    for (auto _ : state) {
+        QFile::remove(folder.file(u"a.mbk"_s));
+        if (!QFile::copy(ledger, folder.file(u"a.mbk"_s)))
+            state.SkipWithError("copy failed");
+    }
+}
+
+void listSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+} // namespace
+
+BENCHMARK(xlsEngine)->Apply(listSizes);
+BENCHMARK(xlsFloor)->Apply(listSizes);
+BENCHMARK(csvEngine)->Apply(listSizes);
+BENCHMARK(csvFloor)->Apply(listSizes);
+BENCHMARK(backupEngine)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(backupFloor)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();

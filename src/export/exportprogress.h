@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+// Tells now and then how far a long pass over a list has come, so that the window can repaint
+// and move a progress bar. Cheap enough to call for every row: after the first report at row
+// 256, the report runs at most every few hundredths of a second, never per row.
+class ExportProgress
+{
+public:
+    // Rows done and rows in all.
+    using Report = std::function<void(qint64 done, qint64 total)>;
+
+    // Without a report nothing is told.
+    ExportProgress(qint64 total = 0, Report report = {});
+
+    void setTotal(qint64 total) { m_total = total; }
+    void advance(qint64 done);
+    // The last report, with every row done.
+    void finish();
+
+private:
+    Report m_report;
+    QElapsedTimer m_sinceReport;
+    qint64 m_total;
+    bool m_reported = false;
+};

@@ -1,0 +1,108 @@
+#include "export/reportexport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProgressBar>
+
+#include "export/csvexport.h"
+#include "export/reporttexts.h"
+#include "export/spreadsheetexport.h"
+#include "export/workbookexport.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+#include "platform/appcontext.h"
+#include "platform/dialogs.h"
+#include "platform/reportlistmodel.h"
+#include "platform/tabledatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int progressSteps = 1000;
+
+} // namespace
+
+ReportExport::ReportExport(AppContext &context, const UserSession &session, QWidget *parent,
+                           QProgressBar *progressBar)
+    : m_context(context), m_session(session), m_parent(parent), m_progressBar(progressBar)
+{}
+
+ExportProgress ReportExport::progress() const
+{
+    QProgressBar *bar = m_progressBar;
+    if (bar != nullptr) {
+        bar->setRange(0, progressSteps);
+        bar->setValue(0);
+    }
+    return ExportProgress(0, [bar](qint64 done, qint64 total) {
+        if (bar != nullptr && total > 0)
+            bar->setValue(int(done * progressSteps / total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+bool ReportExport::finish(bool written, const QString &error)
+{
+    m_context.database.makeCurrent(LedgerStore::alias);
+    if (m_progressBar != nullptr)
+        m_progressBar->reset();
+    if (written)
+        m_context.dialogs.message(m_parent, u"导出成功！！"_s, Dialogs::Icon::Information);
+    else
+        m_context.dialogs.message(m_parent, error, Dialogs::Icon::Error);
+    return written;
+}
+
+QString ReportExport::chooseTarget(const ReportListModel &list, const QString &title,
+                                   const QString &filter, const QString &suffix)
+{
+    if (list.rowCount() == 0) {
+        m_context.dialogs.message(m_parent, u"没有可导出的查找数据！！"_s, Dialogs::Icon::Error);
+        return {};
+    }
+    Dialogs::FileRequest request;
+    request.kind = Dialogs::FileRequest::Kind::Save;
+    request.title = title;
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.fileName = m_session.userName() + u"_查找数据."_s + suffix;
+    request.folder = m_context.programDirectory;
+    const Dialogs::FileResult chosen = m_context.dialogs.file(m_parent, request);
+    if (!chosen.confirmed)
+        return {};
+    // Replacing the file of an open database would leave the program writing to a removed file.
+    if (m_context.database.isFileOpen(chosen.path)) {
+        m_context.dialogs.message(
+            m_parent,
+            u"不能导出到正在使用的数据库文件：%1"_s.arg(QDir::toNativeSeparators(chosen.path)),
+            Dialogs::Icon::Error);
+        return {};
+    }
+    return chosen.path;
+}
+
+bool ReportExport::toSpreadsheet(const ReportListModel &list)
+{
+    const QString path = chooseTarget(list, u"选择需要导出的Excel表格保存路径"_s,
+                                      u"Excel文件 (*.xls);;Excel 工作簿 (*.xlsx)"_s, u"xls"_s);
+    if (path.isEmpty())
+        return false;
+    const ReportTexts texts(list);
+    ExportProgress pace = progress();
+    const Outcome written = path.endsWith(u".xlsx"_s, Qt::CaseInsensitive)
+                                ? WorkbookExport::write(texts, path, pace)
+                                : SpreadsheetExport::write(m_context.database, texts, path, pace);
+    return finish(bool(written), written.error());
+}
+
+bool ReportExport::toCsv(const ReportListModel &list)
+{
+    const QString path =
+        chooseTarget(list, u"选择需要导出的CSV保存路径"_s, u"CSV文件 (*.csv)"_s, u"csv"_s);
+    if (path.isEmpty())
+        return false;
+    ExportProgress pace = progress();
+    const Outcome written = CsvExport::write(ReportTexts(list), path, pace);
+    return finish(bool(written), written.error());
+}

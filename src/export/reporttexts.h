@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ReportListModel;
+
+// What every export takes from a report list: the column titles and the text each cell shows,
+// all columns in list order, hidden (zero-width) ones included.
+class ReportTexts
+{
+public:
+    explicit ReportTexts(const ReportListModel &list);
+
+    int rowCount() const;
+    int columnCount() const { return int(m_titles.size()); }
+    const QStringList &titles() const { return m_titles; }
+    // A zero-width column, which the list does not show.
+    bool isHidden(int column) const;
+    QString text(int row, int column) const;
+    // Fills `cells` with the texts of one row.
+    void row(int row, QStringList &cells) const;
+    // The number an amount cell holds, as it shows (two decimals). A cell of an amount column
+    // (金额, 支出, 收入, 结余) that holds the text of a number counts as well. Nothing for
+    // other cells.
+    std::optional<double> amount(int row, int column) const;
+
+private:
+    const ReportListModel &m_list;
+    QStringList m_titles;
+    QList<bool> m_amountColumns;
+};

@@ -1,0 +1,162 @@
+#include "export/spreadsheetexport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <limits>
+#include <vector>
+
+#include "export/exportprogress.h"
+#include "export/exporttextfile.h"
+#include "export/reporttexts.h"
+#include "export/xlsdocument.h"
+#include "platform/tabledatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace SpreadsheetExport {
+
+namespace {
+
+const QString copyAlias = u"temp"_s;
+const QString readAlias = u"edb"_s;
+// Rows per transaction while the table is filled: each transaction waits for the disk once, and
+// no window repaints while it runs, so it must stay well under a tenth of a second.
+constexpr int rowsPerBatch = 8192;
+
+// One text field per column, named by its title. A field holds any cell whole. The engine
+// needs distinct, non-empty names; a column without one is named by its number.
+QList<FieldDefinition> fieldsFor(const QStringList &titles)
+{
+    QList<FieldDefinition> fields;
+    QSet<QString> used;
+    for (qsizetype column = 0; column < titles.size(); ++column) {
+        QString name = titles[column];
+        if (name.isEmpty() || used.contains(name))
+            name = u"列%1"_s.arg(column + 1);
+        for (int suffix = 2; used.contains(name); ++suffix)
+            name = u"列%1_%2"_s.arg(column + 1).arg(suffix);
+        used.insert(name);
+        fields.append({name, FieldDefinition::Type::Text, std::numeric_limits<int>::max()});
+    }
+    return fields;
+}
+
+// Removes the table file however the export ends: it holds the user's records unencrypted.
+class TemporaryTable
+{
+public:
+    explicit TemporaryTable(TableDatabase &database) : m_database(database) {}
+    ~TemporaryTable()
+    {
+        // An alias that is not open is left alone.
+        m_database.close(copyAlias);
+        m_database.close(readAlias);
+        QFile::remove(m_path);
+        QFile::remove(m_path + u"-journal"_s);
+    }
+    const QString &path() const { return m_path; }
+
+private:
+    TableDatabase &m_database;
+    const QString m_path = temporaryTablePath();
+};
+
+Outcome copyRows(TableDatabase &database, const ReportTexts &list, const QString &tablePath,
+                 ExportProgress &progress)
+{
+    if (!database.create(tablePath, fieldsFor(list.titles()), QString()) ||
+        !database.open(tablePath, copyAlias, QString()))
+        return Outcome::failure(database.lastError());
+    if (!QFile::setPermissions(tablePath, QFile::ReadOwner | QFile::WriteOwner))
+        return Outcome::failure(
+            u"无法设置临时文件 %1 的权限"_s.arg(QDir::toNativeSeparators(tablePath)));
+
+    std::vector<QList<QVariant>> batch;
+    batch.reserve(rowsPerBatch);
+    QStringList cells;
+    const int rows = list.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        list.row(row, cells);
+        batch.emplace_back(cells.cbegin(), cells.cend());
+        if (int(batch.size()) == rowsPerBatch || row + 1 == rows) {
+            if (!database.appendRecords(batch))
+                return Outcome::failure(database.lastError());
+            batch.clear();
+        }
+        progress.advance(row + 1);
+    }
+    database.close(copyAlias);
+    return Outcome::success();
+}
+
+Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QString &tablePath,
+                      const QString &path, ExportProgress &progress)
+{
+    if (!database.open(tablePath, readAlias, QString()))
+        return Outcome::failure(database.lastError());
+    ExportTextFile file(path, ExportTextFile::BeyondGbk::CharacterReferences);
+    if (!file.open() || !file.addEncoded(XlsDocument::head()))
+        return Outcome::failure(file.error());
+
+    QString lines;
+    XlsDocument::appendRow(lines, list.titles());
+    if (!file.add(lines))
+        return Outcome::failure(file.error());
+    lines.clear();
+    const int records = database.recordCount();
+    const int fields = database.fieldCount();
+    QStringList cells(fields);
+    for (int record = 1; record <= records; ++record) {
+        if (!database.goTo(record))
+            return Outcome::failure(database.lastError());
+        for (int field = 1; field <= fields; ++field)
+            cells[field - 1] = database.read(field).toString();
+        XlsDocument::appendRow(lines, cells);
+        if (!file.add(lines))
+            return Outcome::failure(file.error());
+        lines.clear();
+        progress.advance(records + record);
+    }
+    for (const QString &line : XlsDocument::closingLines())
+        file.addLine(line);
+    if (!file.commit())
+        return Outcome::failure(file.error());
+    database.close(readAlias);
+    return Outcome::success();
+}
+
+} // namespace
+
+QString temporaryFolder()
+{
+    const QString named = qEnvironmentVariable("temp");
+    return named.isEmpty() ? QDir::tempPath() : named;
+}
+
+QString temporaryTablePath()
+{
+    return QDir(temporaryFolder()).filePath(u"temp.edl"_s);
+}
+
+Outcome write(TableDatabase &database, const ReportTexts &list, const QString &path,
+              ExportProgress &progress)
+{
+    if (list.columnCount() == 0)
+        return Outcome::failure(u"没有可导出的列！！"_s);
+    // The table is removed after the export: the document must not take its place.
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(temporaryTablePath()).absoluteFilePath())
+        return Outcome::failure(u"不能导出到临时表文件：%1"_s.arg(QDir::toNativeSeparators(path)));
+    progress.setTotal(2 * qint64(list.rowCount()));
+    const TemporaryTable table(database);
+    if (Outcome copied = copyRows(database, list, table.path(), progress); !copied)
+        return copied;
+    Outcome written = writeDocument(database, list, table.path(), path, progress);
+    if (written)
+        progress.finish();
+    return written;
+}
+
+} // namespace SpreadsheetExport

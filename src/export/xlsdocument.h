@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The spreadsheet document: an HTML page in GBK that spreadsheet programs open as a sheet. A
+// fixed head of 205 lines, one table row for the titles and one per list row, and the closing
+// lines.
+namespace XlsDocument {
+
+// The head, encoded, every line ended by CR LF.
+const QByteArray &head();
+// The lines after the last row.
+QStringList closingLines();
+// The lines of one table row.
+void appendRow(QString &lines, const QStringList &cells);
+// A cell's text as markup that shows exactly that text: "&", "<" and ">" as entities, line
+// breaks as <br> (which the head keeps inside the cell).
+QString cellMarkup(QStringView text);
+
+} // namespace XlsDocument
