@@ -110,6 +110,19 @@ public:
             click(words[0]);
     }
 
+    void act(const QStringList &steps) const
+    {
+        for (const QString &step : steps)
+            act(step);
+    }
+    // Clicks 确认 or 取消, recording only the skin calls that button makes.
+    void closeWith(const QString &button)
+    {
+        home.skin.calls.clear();
+        click(button);
+        QTRY_VERIFY(window.isNull());
+    }
+
     int stored(const QString &key) const { return Config::read(home.context, key, absent); }
     QSize shownBackground() const
     {
@@ -222,8 +235,7 @@ private slots:
         QFETCH(bool, sliderEnabled);
         Fixture fixture(stored);
         fixture.open();
-        for (const QString &step : steps)
-            fixture.act(step);
+        fixture.act(steps);
         QCOMPARE(fixture.home.skin.described(), calls);
         QCOMPARE(fixture.slider()->isEnabled(), sliderEnabled);
     }
@@ -266,11 +278,8 @@ private slots:
         QFETCH(QStringList, calls);
         Fixture fixture(stored);
         fixture.open();
-        for (const QString &step : steps)
-            fixture.act(step);
-        fixture.home.skin.calls.clear();
-        fixture.click(u"按钮1"_s);
-        QTRY_VERIFY(fixture.window.isNull());
+        fixture.act(steps);
+        fixture.closeWith(u"按钮1"_s);
         QCOMPARE((QList<int>{fixture.stored(Config::skinKey), fixture.stored(Config::hueKey),
                              fixture.stored(Config::backgroundKey)}),
                  skinHueBackground);
@@ -314,11 +323,8 @@ private slots:
         Fixture fixture(stored);
         const QByteArray config = Files::readAll(fixture.home.context.configPath());
         fixture.open();
-        for (const QString &step : steps)
-            fixture.act(step);
-        fixture.home.skin.calls.clear();
-        fixture.click(u"按钮2"_s);
-        QTRY_VERIFY(fixture.window.isNull());
+        fixture.act(steps);
+        fixture.closeWith(u"按钮2"_s);
         QCOMPARE(fixture.home.skin.described(), calls);
         QCOMPARE(fixture.shownBackground(), shown);
         QCOMPARE(Files::readAll(fixture.home.context.configPath()), config);
