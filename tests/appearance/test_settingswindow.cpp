@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -439,6 +440,38 @@ private slots:
         QCOMPARE(fixture.stored(Config::skinKey), -1);
         QCOMPARE(UserAccounts(fixture.home.context).check(user, password),
                  UserAccounts::Check::Passed);
+    }
+
+    // What 确认 stored before the password was refused is what 取消 keeps.
+    void cancelAfterRefusedPasswordKeepsTheStoredLook()
+    {
+        Fixture fixture({{Config::skinKey, 1}, {Config::hueKey, 90}});
+        fixture.open();
+        fixture.act(u"slide 250"_s);
+        fixture.find<QCheckBox>(u"选择框_用户"_s)->click();
+        fixture.home.dialogs.expect(u"原始密码验证失败！！"_s, Dialogs::Icon::Error);
+        fixture.click(u"按钮1"_s);
+        QVERIFY(fixture.home.dialogs.done());
+        fixture.closeWith(u"按钮2"_s);
+        QVERIFY(fixture.home.skin.calls.isEmpty());
+        QCOMPARE(fixture.stored(Config::hueKey), 250);
+    }
+
+    // Settings that cannot be stored are not applied either; the window stays open.
+    void confirmThatCannotStore()
+    {
+        Fixture fixture({});
+        fixture.open();
+        QVERIFY(QDir().mkpath(fixture.home.context.configPath()));
+        const Outcome refused = Config::write(fixture.home.context, Config::skinKey, -1);
+        QVERIFY(!refused);
+        fixture.home.dialogs.expect(refused.error(), Dialogs::Icon::Error);
+        fixture.act(u"slide 250"_s);
+        fixture.home.skin.calls.clear();
+        fixture.click(u"按钮1"_s);
+        QVERIFY(fixture.home.dialogs.done());
+        QVERIFY(fixture.window->isVisible());
+        QVERIFY(fixture.home.skin.calls.isEmpty());
     }
 
     void newPasswordLogsIn()
