@@ -68,19 +68,25 @@ void QtSkinLayer::attachRes(const QByteArray &resource, int length, const QStrin
 
     QPalette palette = *m_platformPalette;
     if (const QRegularExpressionMatch block = paletteBlock.match(text); block.hasMatch()) {
-        for (const QRegularExpressionMatch &entry : paletteEntry.globalMatch(block.captured(1))) {
-            QString name = entry.captured(1);
-            const bool disabled = name.startsWith(disabledPrefix);
-            if (disabled)
-                name.remove(0, disabledPrefix.size());
-            const auto role = roleNames().constFind(name);
-            if (role == roleNames().cend())
-                continue;
-            const QColor colour(entry.captured(2));
-            if (disabled)
-                palette.setColor(QPalette::Disabled, *role, colour);
-            else
-                palette.setColor(*role, colour);
+        // A colour for all groups first, then the disabled group's own, in whatever order
+        // the block names them.
+        for (const bool disabledGroup : {false, true}) {
+            for (const QRegularExpressionMatch &entry :
+                 paletteEntry.globalMatch(block.captured(1))) {
+                QString name = entry.captured(1);
+                if (name.startsWith(disabledPrefix) != disabledGroup)
+                    continue;
+                if (disabledGroup)
+                    name.remove(0, disabledPrefix.size());
+                const auto role = roleNames().constFind(name);
+                if (role == roleNames().cend())
+                    continue;
+                const QColor colour(entry.captured(2));
+                if (disabledGroup)
+                    palette.setColor(QPalette::Disabled, *role, colour);
+                else
+                    palette.setColor(*role, colour);
+            }
         }
         text.remove(block.capturedStart(), block.capturedLength());
     }

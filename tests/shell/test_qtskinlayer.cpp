@@ -132,16 +132,18 @@ private slots:
         layer.attachRes(sheet, int(sheet.size()), {}, 0, 0, 0);
         QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
 
-        const QByteArray skin =
-            "@palette { window: #102030; disabled-text: #405060; unknown: #ffffff; }\n"
-            "QLabel { color: #204060; }";
+        const QByteArray skin = "@palette { window: #102030; disabled-text: #405060; text: "
+                                "#000000; unknown: #ffffff; }\n"
+                                "QLabel { color: #204060; }";
         layer.attachRes(skin, int(skin.size()), {}, 0, 0, 0);
         QCOMPARE(qApp->styleSheet().trimmed(), u"QLabel { color: #204060; }"_s);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
         QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Text),
                  QColor(0x40, 0x50, 0x60));
         QCOMPARE(QApplication::palette().color(QPalette::Active, QPalette::Text),
-                 platform.color(QPalette::Active, QPalette::Text));
+                 QColor(Qt::black));
+        QCOMPARE(QApplication::palette().color(QPalette::Active, QPalette::Base),
+                 platform.color(QPalette::Active, QPalette::Base));
 
         // Only the length counts; the empty resource is the platform's own look again.
         layer.attachRes(skin, 0, {}, 0, 0, 0);
