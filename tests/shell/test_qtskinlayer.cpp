@@ -64,8 +64,8 @@ public:
             widget->setFont(large);
             widget->setGeometry(geometry);
             m_samples.append(
-                {name, geometry.adjusted(4, 4, -geometry.width() / 2, -4),
-                 QPoint(geometry.left() + geometry.width() * 2 / 3, geometry.center().y())});
+                {name, geometry.adjusted(4, 4, -geometry.width() / 3, -4),
+                 QPoint(geometry.left() + geometry.width() * 3 / 4, geometry.center().y())});
         };
         place(new QPushButton(text, this), QRect(10, 10, 180, 40), u"button"_s);
         place(new QLineEdit(text, this), QRect(10, 60, 180, 40), u"edit box"_s);
