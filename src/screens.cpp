@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -82,6 +85,48 @@ bool render(QWidget *window, const QString &path)
     window->close();
     QApplication::processEvents();
     return saved;
+}
+
+// A picture of the user's own, as a person might choose for the background: a photo-like
+// evening sky over hills, larger than the window so that it is scaled down into it.
+QImage holidayPhoto()
+{
+    QImage photo(900, 560, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, photo.height());
+    sky.setStops({{0, QColor(0x2b, 0x3a, 0x67)},
+                  {0.55, QColor(0xf2, 0x9e, 0x6b)},
+                  {1, QColor(0xfb, 0xd8, 0x9a)}});
+    painter.fillRect(photo.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xee, 0xb8));
+    painter.drawEllipse(QPointF(640, 330), 46, 46);
+    const QColor hills[] = {QColor(0x6d, 0x5a, 0x7a), QColor(0x45, 0x3a, 0x5c),
+                            QColor(0x26, 0x22, 0x3a)};
+    for (int layer = 0; layer < 3; ++layer) {
+        QPainterPath ridge(QPointF(0, photo.height()));
+        for (int x = 0; x <= photo.width(); x += 30)
+            ridge.lineTo(x, 360 + layer * 60 + 40 * std::sin(x / (90.0 - layer * 20) + layer));
+        ridge.lineTo(photo.width(), photo.height());
+        painter.setBrush(hills[layer]);
+        painter.drawPath(ridge);
+    }
+    return photo;
+}
+
+// The main window and the settings window over it, under the look 配置.ini holds now.
+bool renderLook(AppContext &context, const UserSession &session, const QString &path)
+{
+    Skin::apply(context, Config::read(context, Config::skinKey, 0),
+                Config::read(context, Config::hueKey, 180), true, nullptr);
+    auto *main = new MainWindow(context, session);
+    bool ok = grab(main, path + u"-main.png"_s);
+    auto *settings = new SettingsWindow(context, session, main);
+    fillPasswords(settings);
+    ok &= render(settings, path + u"-settings.png"_s);
+    delete main;
+    return ok;
 }
 
 } // namespace
@@ -185,5 +230,27 @@ int main(int argc, char *argv[])
     ok &= render(new SplashWindow, output + u"11-splash.png"_s);
     ok &= render(new AboutWindow(main), output + u"12-about.png"_s);
     delete main;
+
+    // The looks a user can choose in the settings window.
+    const struct
+    {
+        QString name;
+        int skin;
+        int hue;
+    } looks[] = {
+        {u"hue-180"_s, 0, 180}, {u"hue-60"_s, 0, 60}, {u"hue-300"_s, 0, 300}, {u"plain"_s, 1, 180}};
+    for (const auto &look : looks) {
+        Config::write(context, Config::skinKey, look.skin);
+        Config::write(context, Config::hueKey, look.hue);
+        ok &= renderLook(context, session, output + u"13-look-"_s + look.name);
+    }
+    Config::write(context, Config::skinKey, 0);
+    Config::write(context, Config::hueKey, 180);
+    Config::write(context, Config::backgroundKey, 1);
+    if (!holidayPhoto().save(context.databaseDir() + u"background.jpg"_s, "JPG")) {
+        std::fprintf(stderr, "cannot write the custom background\n");
+        return 1;
+    }
+    ok &= renderLook(context, session, output + u"14-custom-background"_s);
     return ok ? 0 : 1;
 }

@@ -163,12 +163,22 @@ QPixmap background(const QSize &size)
     return pixmap;
 }
 
+QString customBackgroundPath(const AppContext &context)
+{
+    return context.databaseDir() + QStringLiteral("background.jpg");
+}
+
 QPixmap customBackground(const AppContext &context)
 {
     QPixmap pixmap;
     // The format is found from the bytes: a chosen .bmp or .gif keeps its own under this name.
-    pixmap.loadFromData(Files::readAll(context.databaseDir() + QStringLiteral("background.jpg")));
+    pixmap.loadFromData(Files::readAll(customBackgroundPath(context)));
     return pixmap;
+}
+
+QPixmap backgroundFor(const AppContext &context, int choice)
+{
+    return choice == 0 ? background() : customBackground(context);
 }
 
 QPixmap splash(const QSize &size)

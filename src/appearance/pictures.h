@@ -10,9 +10,13 @@ namespace Pictures {
 
 // The main window's built-in background.
 QPixmap background(const QSize &size = QSize(678, 396));
-// The user's own background, databaseDir + "background.jpg", whatever picture format it holds;
-// a null pixmap when the file is missing or unreadable.
+// Where the user's own background is kept: databaseDir + "background.jpg", whatever picture
+// format it holds.
+QString customBackgroundPath(const AppContext &context);
+// The user's own background; a null pixmap when the file is missing or unreadable.
 QPixmap customBackground(const AppContext &context);
+// The background a 背景 value chooses: 0 the built-in one, any other value the user's own.
+QPixmap backgroundFor(const AppContext &context, int choice);
 // The loading screen shown between login and main window.
 QPixmap splash(const QSize &size = QSize(431, 299));
 // The tall strip at the left of the about window.

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QHash>
 #include <QPalette>
 
 #include <optional>
 
 #include "platform/skinlayer.h"
 
-// The skin layer of the real program: the skin resource is a Qt style sheet (UTF-8) that
-// applies to every window, and the hue shift turns the colours of the application palette
-// around the colour wheel. An empty resource removes the style sheet.
+// The skin layer of the real program. A skin resource is UTF-8 text: an optional block
+// "@palette { role: #rrggbb; … }" naming palette colours (role names as in the Qt style sheet
+// function palette(), "disabled-" before one for the disabled group), and a Qt style sheet
+// that applies to every window. An empty resource is the platform's plain look.
+//
+// The hue shift turns every colour of the skin, palette and style sheet alike, around the
+// colour wheel and keeps its relative luminance, so that text keeps its contrast at every hue.
 class QtSkinLayer final : public SkinLayer
 {
 public:
@@ -18,12 +23,26 @@ public:
     void setTitleMenuBar(QWidget *mainWindow, int a, int b, int c, int d) override;
     void adjustHsv(int hueShift, int saturation, int value) override;
 
-    // The palette turned by the shift in degrees; colours without a hue (greys) stay.
+    // The colour turned by the shift in degrees, with the luminance it had; greys stay.
+    static QColor shiftedColour(const QColor &colour, int hueShift);
     static QPalette shiftedPalette(const QPalette &palette, int hueShift);
+    // Every #rrggbb in the style sheet turned as shiftedColour() turns it.
+    static QString shiftedStyleSheet(const QString &styleSheet, int hueShift);
 
 private:
-    void applyHue(int hueShift);
+    struct Look
+    {
+        QString styleSheet;
+        QPalette palette;
+    };
 
-    // The palette before the first shift, so that shifts replace each other instead of adding up.
-    std::optional<QPalette> m_basePalette;
+    void show(int hueShift);
+
+    // What the application looked like before any skin: the look of the empty resource.
+    std::optional<QPalette> m_platformPalette;
+    Look m_skin;
+    // Each shift is worked out once per attached skin, so dragging the hue slider only
+    // hands finished looks to Qt.
+    QHash<int, Look> m_shifted;
+    std::optional<int> m_shownShift;
 };

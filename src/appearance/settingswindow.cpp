@@ -1,9 +1,18 @@
 #include "appearance/settingswindow.h"
 
+#include "appearance/pictures.h"
+#include "appearance/skin.h"
+#include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
+#include "platform/config.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/tabledatabase.h"
 #include "platform/uisetup.h"
 #include "ui_settingswindow.h"
+#include "users/useraccounts.h"
+#include "users/userstore.h"
 
 SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SettingsWindow>()), m_context(context),
@@ -13,14 +22,168 @@ SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, 
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(316 - frameWidth, 274 - frameHeight);
 
-    m_ui->选择框_用户->setText(m_ui->选择框_用户->text() + m_session.userName());
+    load();
 
+    // Connected once the stored values are shown, so that showing them previews nothing.
+    connect(m_ui->组合框_背景, &QComboBox::currentIndexChanged, this,
+            &SettingsWindow::switchBackground);
+    connect(m_ui->按钮_选择, &QPushButton::clicked, this, &SettingsWindow::chooseBackground);
+    connect(m_ui->组合框_皮肤, &QComboBox::currentIndexChanged, this, &SettingsWindow::switchSkin);
+    connect(m_ui->滑块条1, &QSlider::valueChanged, this,
+            [this](int hue) { Skin::adjustHue(m_context, hue); });
+    connect(m_ui->按钮_默认, &QPushButton::clicked, this, &SettingsWindow::setDefaults);
     // The boxes follow the tick, so they are usable exactly while a change is asked for.
     connect(m_ui->选择框_用户, &QCheckBox::toggled, this, &SettingsWindow::enablePasswordBoxes);
-    connect(m_ui->按钮2, &QPushButton::clicked, this, &SettingsWindow::close);
+    connect(m_ui->按钮1, &QPushButton::clicked, this, &SettingsWindow::confirm);
+    connect(m_ui->按钮2, &QPushButton::clicked, this, &SettingsWindow::cancel);
 }
 
-SettingsWindow::~SettingsWindow() = default;
+SettingsWindow::~SettingsWindow()
+{
+    m_context.database.close(UserStore::alias);
+    m_context.database.makeCurrent(LedgerStore::alias);
+}
+
+void SettingsWindow::load()
+{
+    rememberStoredSkin();
+    // A stored value that names no entry leaves the list without a selection.
+    m_ui->组合框_背景->setCurrentIndex(Config::read(m_context, Config::backgroundKey, 0));
+    m_ui->按钮_选择->setEnabled(m_ui->组合框_背景->currentIndex() != 0);
+
+    m_ui->组合框_皮肤->clear();
+    m_ui->组合框_皮肤->addItem(QStringLiteral("内置皮肤"));
+    m_ui->组合框_皮肤->setCurrentIndex(m_rememberedSkin);
+    m_ui->滑块条1->setValue(m_rememberedHue);
+    m_ui->滑块条1->setEnabled(m_ui->组合框_皮肤->currentIndex() != 0);
+
+    UserStore store(m_context);
+    if (!store.open()) {
+        m_context.dialogs.message(this, store.lastError(), Dialogs::Icon::Error);
+        return;
+    }
+    m_ui->选择框_用户->setText(m_ui->选择框_用户->text() + m_session.userName());
+}
+
+void SettingsWindow::rememberStoredSkin()
+{
+    // Inside this window a missing 皮肤 reads as the plain look.
+    m_rememberedSkin = Config::read(m_context, Config::skinKey, 1);
+    m_rememberedHue = Config::read(m_context, Config::hueKey, 180);
+}
+
+void SettingsWindow::switchBackground(int index)
+{
+    m_ui->按钮_选择->setEnabled(index != 0);
+    emit backgroundPreviewed(Pictures::backgroundFor(m_context, index));
+}
+
+void SettingsWindow::chooseBackground()
+{
+    Dialogs::FileRequest request;
+    request.kind = Dialogs::FileRequest::Kind::Open;
+    request.title = QStringLiteral("选择作为背景的图片");
+    request.filter = QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.gif);;所有文件 (*.*)");
+    request.defaultSuffix = QStringLiteral("jpg");
+    const Dialogs::FileResult chosen = m_context.dialogs.file(this, request);
+    if (!chosen.confirmed)
+        return;
+    // The bytes go unchanged, whatever the picture's format: it is read by its content.
+    // A copy that fails leaves the previous picture whole and showing.
+    if (Files::copyOver(chosen.path, Pictures::customBackgroundPath(m_context)))
+        emit backgroundPreviewed(Pictures::customBackground(m_context));
+}
+
+void SettingsWindow::switchSkin(int index)
+{
+    m_ui->滑块条1->setEnabled(index != 0);
+    Skin::apply(m_context, index, m_ui->滑块条1->value(), true, parentWidget());
+}
+
+void SettingsWindow::setDefaults()
+{
+    // The list has no second entry: afterwards nothing is selected.
+    m_ui->组合框_皮肤->setCurrentIndex(1);
+    m_ui->滑块条1->setEnabled(true);
+    m_ui->滑块条1->setValue(180);
+    Skin::apply(m_context, 1, 0, false, parentWidget());
+}
+
+void SettingsWindow::confirm()
+{
+    const int skin = m_ui->组合框_皮肤->currentIndex();
+    Outcome written = Config::write(m_context, Config::skinKey, skin);
+    if (written)
+        written =
+            Config::write(m_context, Config::backgroundKey, m_ui->组合框_背景->currentIndex());
+    // The built-in skin keeps the hue stored before.
+    if (written && skin != 0)
+        written = Config::write(m_context, Config::hueKey, m_ui->滑块条1->value());
+    if (!written) {
+        m_context.dialogs.message(this, written.error(), Dialogs::Icon::Error);
+        return;
+    }
+    // What is stored now is what 取消 goes back to, should the window stay open.
+    rememberStoredSkin();
+    Skin::apply(m_context, skin, m_ui->滑块条1->value(), true, parentWidget());
+    if (m_ui->选择框_用户->isChecked() && !changePassword())
+        return;
+    close();
+}
+
+void SettingsWindow::cancel()
+{
+    if (m_ui->滑块条1->value() != m_rememberedHue ||
+        m_ui->组合框_皮肤->currentIndex() != m_rememberedSkin)
+        Skin::apply(m_context, m_rememberedSkin, m_rememberedHue, true, parentWidget());
+    const int stored = Config::read(m_context, Config::backgroundKey, 0);
+    if (m_ui->组合框_背景->currentIndex() != stored)
+        emit backgroundPreviewed(Pictures::backgroundFor(m_context, stored));
+    close();
+}
+
+bool SettingsWindow::changePassword()
+{
+    const auto fail = [this](const QString &text) {
+        m_context.dialogs.message(this, text, Dialogs::Icon::Error);
+        return false;
+    };
+    if (!m_context.database.makeCurrent(UserStore::alias))
+        return fail(m_context.database.lastError());
+
+    UserAccounts accounts(m_context);
+    QLineEdit *oldPassword = m_ui->编辑框_修_旧密码;
+    QLineEdit *newPassword = m_ui->编辑框_修_新密码1;
+    QLineEdit *repeated = m_ui->编辑框_修_新密码2;
+    switch (accounts.check(m_session.userName(), oldPassword->text())) {
+    case UserAccounts::Check::UnknownUser:
+        return fail(QStringLiteral("找不到该用户！！"));
+    case UserAccounts::Check::WrongPassword:
+        fail(QStringLiteral("原始密码验证失败！！"));
+        oldPassword->clear();
+        oldPassword->setFocus();
+        return false;
+    case UserAccounts::Check::Passed:
+        break;
+    }
+    if (newPassword->text().isEmpty()) {
+        fail(QStringLiteral("请输入新密码！！"));
+        newPassword->setFocus();
+        return false;
+    }
+    if (newPassword->text() != repeated->text()) {
+        fail(QStringLiteral("两次密码输入不一致！请重新输入！！"));
+        newPassword->clear();
+        repeated->clear();
+        newPassword->setFocus();
+        return false;
+    }
+    if (const QString error = accounts.changePassword(m_session.userName(), newPassword->text());
+        !error.isEmpty())
+        return fail(error);
+    m_context.dialogs.message(this, QStringLiteral("密码修改成功！"), Dialogs::Icon::Information);
+    return true;
+}
 
 void SettingsWindow::enablePasswordBoxes(bool enabled)
 {

@@ -1,45 +1,24 @@
 #include "appearance/skin.h"
 
+#include <QFile>
+
 #include "platform/appcontext.h"
 #include "platform/skinlayer.h"
+
+// The skin lives in this library's resources; a static library registers them only when asked.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(appearance);
+}
 
 namespace Skin {
 
 QByteArray builtInResource()
 {
-    // The program's built-in look, a style sheet: calm colours, flat buttons, clear focus.
-    return QByteArrayLiteral(R"qss(
-QDialog, QMainWindow { background-color: palette(window); }
-QPushButton {
-    border: 1px solid palette(mid);
-    border-radius: 3px;
-    padding: 2px 6px;
-    background-color: palette(button);
-}
-QPushButton:hover { background-color: palette(light); }
-QPushButton:pressed { background-color: palette(midlight); }
-QPushButton:default { border-color: palette(highlight); }
-QLineEdit, QComboBox, QDateEdit, QDateTimeEdit, QPlainTextEdit, QTextEdit {
-    border: 1px solid palette(mid);
-    border-radius: 2px;
-    background-color: palette(base);
-}
-QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QPlainTextEdit:disabled {
-    background-color: palette(window);
-    color: palette(mid);
-}
-QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QPlainTextEdit:focus {
-    border-color: palette(highlight);
-}
-QToolBar { border: none; spacing: 2px; }
-QHeaderView::section {
-    background-color: palette(button);
-    border: none;
-    border-right: 1px solid palette(mid);
-    border-bottom: 1px solid palette(mid);
-    padding: 2px 4px;
-}
-)qss");
+    static const bool registered = (registerResources(), true);
+    Q_UNUSED(registered);
+    QFile file(QStringLiteral(":/appearance/skin/builtin.qss"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void apply(AppContext &context, int skin, int hue, bool hueGiven, QWidget *mainWindow)

@@ -120,9 +120,8 @@ void MainWindow::setUpStatusBar()
 void MainWindow::showBackground()
 {
     // An unreadable custom picture leaves the background empty.
-    const bool builtIn = Config::read(m_context, Config::backgroundKey, 0) == 0;
-    m_ui->图片框1->setPixmap(builtIn ? Pictures::background()
-                                     : Pictures::customBackground(m_context));
+    m_ui->图片框1->setPixmap(
+        Pictures::backgroundFor(m_context, Config::read(m_context, Config::backgroundKey, 0)));
 }
 
 void MainWindow::fitBackground()
@@ -180,7 +179,9 @@ void MainWindow::openStatistics()
 
 void MainWindow::openSettings()
 {
-    openModally(new SettingsWindow(m_context, m_session, this));
+    auto *settings = new SettingsWindow(m_context, m_session, this);
+    connect(settings, &SettingsWindow::backgroundPreviewed, m_ui->图片框1, &QLabel::setPixmap);
+    openModally(settings);
 }
 
 void MainWindow::openAbout()

@@ -49,7 +49,8 @@ private slots:
             QCOMPARE(box->displayText(), u"****"_s);
         }
         login->close();
-        settings->close();
+        // Gone before the program directory and its services are.
+        delete settings;
         skin.attachRes({}, 0, {}, 0, 0, 0);
     }
 };

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include "platform/clock.h"
@@ -41,5 +42,30 @@ public:
     void adjustHsv(int hueShift, int saturation, int value) override
     {
         calls.append({QStringLiteral("SkinH_AdjustHSV"), {hueShift, saturation, value}});
+    }
+
+    // The calls as text, "SkinH_AdjustHSV(-90, 0, 0)", to compare with what a test expects.
+    QStringList described() const
+    {
+        QStringList texts;
+        for (const Call &call : calls) {
+            QStringList arguments;
+            for (const QVariant &argument : call.arguments)
+                arguments.append(argument.typeId() == QMetaType::QString
+                                     ? u'"' + argument.toString() + u'"'
+                                     : argument.toString());
+            texts.append(call.function + u'(' + arguments.join(QStringLiteral(", ")) + u')');
+        }
+        return texts;
+    }
+    // The texts of the calls the program makes, as described() gives them.
+    static QString attachRes(qsizetype length, int hueShift)
+    {
+        return QStringLiteral("SkinH_AttachRes(%1, \"\", %2, 0, 0)").arg(length).arg(hueShift);
+    }
+    static QString titleMenuBar() { return QStringLiteral("SkinH_SetTitleMenuBar(1, 22, 0, 0)"); }
+    static QString adjustHsv(int hueShift)
+    {
+        return QStringLiteral("SkinH_AdjustHSV(%1, 0, 0)").arg(hueShift);
     }
 };
