@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
     if (auto *run = query->findChild<QPushButton *>(u"按钮_查询"_s))
         run->click();
     ok &= render(query, output + u"09-query-results.png"_s);
-    auto *statistics = new StatisticsWindow(context, main);
+    auto *statistics = new StatisticsWindow(context, session, main);
     ok &= grab(statistics, output + u"10-statistics.png"_s);
     if (auto *run = statistics->findChild<QPushButton *>(u"按钮_统计"_s))
         run->click();

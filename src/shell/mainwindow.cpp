@@ -176,7 +176,7 @@ void MainWindow::openQuery()
 
 void MainWindow::openStatistics()
 {
-    openModally(new StatisticsWindow(m_context, this));
+    openModally(new StatisticsWindow(m_context, m_session, this));
 }
 
 void MainWindow::openSettings()
