@@ -2,6 +2,7 @@
 // giving the same sums.
 
 #include <benchmark/benchmark.h>
+#include <string>
 
 #include "ledger/ledgerstore.h"
 #include "platform/sqliteconnection.h"
@@ -90,36 +91,6 @@ void computationFloor(benchmark::State &state, PeriodUnit unit, int count)
         benchmark::DoNotOptimize(floorRows(statement));
 }
 
-void monthsEngine(benchmark::State &state)
-{
-    computationEngine(state, PeriodUnit::Month, 12);
-}
-
-void monthsFloor(benchmark::State &state)
-{
-    computationFloor(state, PeriodUnit::Month, 12);
-}
-
-void daysEngine(benchmark::State &state)
-{
-    computationEngine(state, PeriodUnit::Day, 92);
-}
-
-void daysFloor(benchmark::State &state)
-{
-    computationFloor(state, PeriodUnit::Day, 92);
-}
-
-void yearsEngine(benchmark::State &state)
-{
-    computationEngine(state, PeriodUnit::Year, 10);
-}
-
-void yearsFloor(benchmark::State &state)
-{
-    computationFloor(state, PeriodUnit::Year, 10);
-}
-
 void totalsEngine(benchmark::State &state)
 {
     TableDatabase database;
@@ -154,15 +125,33 @@ void sizes(benchmark::internal::Benchmark *benchmark)
     benchmark->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
+// The computations the window runs most: a year of months, three months of days, ten years.
+struct Computation
+{
+    std::string name;
+    PeriodUnit unit;
+    int count;
+};
+const Computation computations[] = {
+    {"months", PeriodUnit::Month, 12},
+    {"days", PeriodUnit::Day, 92},
+    {"years", PeriodUnit::Year, 10},
+};
+
 } // namespace
 
-BENCHMARK(monthsEngine)->Apply(sizes);
-BENCHMARK(monthsFloor)->Apply(sizes);
-BENCHMARK(daysEngine)->Apply(sizes);
-BENCHMARK(daysFloor)->Apply(sizes);
-BENCHMARK(yearsEngine)->Apply(sizes);
-BENCHMARK(yearsFloor)->Apply(sizes);
-BENCHMARK(totalsEngine)->Apply(sizes);
-BENCHMARK(totalsFloor)->Apply(sizes);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    for (const Computation &computation : computations) {
+        sizes(benchmark::RegisterBenchmark((computation.name + "Engine").c_str(), computationEngine,
+                                           computation.unit, computation.count));
+        sizes(benchmark::RegisterBenchmark((computation.name + "Floor").c_str(), computationFloor,
+                                           computation.unit, computation.count));
+    }
+    sizes(benchmark::RegisterBenchmark("totalsEngine", totalsEngine));
+    sizes(benchmark::RegisterBenchmark("totalsFloor", totalsFloor));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
