@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLineSeries>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -26,7 +27,7 @@ const QColor balanceColour(0x1f, 0x5f, 0xaf);
 const QColor textColour(0x20, 0x20, 0x20);
 const QColor gridColour(0xdd, 0xdd, 0xdd);
 
-// Room left of the first period and right of the last: the amount labels, the margins.
+// Room beside the periods: the amounts, the legend, the margins.
 constexpr int chartMargins = 200;
 
 void colourAxis(QAbstractAxis *axis)
@@ -50,6 +51,10 @@ StatisticsChart::StatisticsChart(const ReportListModel &table, const QString &us
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_view);
+    // The latest periods matter most: a chart wider than the window opens at its right end.
+    QScrollBar *across = m_scroll->horizontalScrollBar();
+    connect(across, &QScrollBar::rangeChanged, across,
+            [across](int, int maximum) { across->setValue(maximum); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
@@ -61,10 +66,11 @@ void StatisticsChart::showTable()
     auto *chart = new QChart;
     chart->setTheme(QChart::ChartThemeLight);
     chart->setBackgroundBrush(Qt::white);
-    // At the left, where it stays in sight when a long chart scrolls.
+    // Legend and amounts at the right, in sight beside the latest periods where a long chart
+    // opens.
     chart->legend()->setFont(font());
     chart->legend()->setLabelColor(textColour);
-    chart->legend()->setAlignment(Qt::AlignLeft);
+    chart->legend()->setAlignment(Qt::AlignRight);
 
     auto *expense = new QBarSet(u"支出"_s);
     auto *income = new QBarSet(u"收入"_s);
@@ -110,7 +116,7 @@ void StatisticsChart::showTable()
     amountAxis->setLabelsFont(font());
     colourAxis(amountAxis);
     chart->addAxis(periodAxis, Qt::AlignBottom);
-    chart->addAxis(amountAxis, Qt::AlignLeft);
+    chart->addAxis(amountAxis, Qt::AlignRight);
     for (QAbstractSeries *series : chart->series()) {
         series->attachAxis(periodAxis);
         series->attachAxis(amountAxis);
