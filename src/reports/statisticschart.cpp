@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineSeries>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,7 +42,7 @@ void colourAxis(QAbstractAxis *axis)
 
 StatisticsChart::StatisticsChart(const ReportListModel &table, const QString &userName,
                                  QWidget *parent)
-    : QDialog(parent), m_table(table), m_scroll(new QScrollArea(this)),
+    : QDialog(parent), m_table(table), m_note(new QLabel(this)), m_scroll(new QScrollArea(this)),
       m_view(new QChartView(new QChart))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -57,6 +58,8 @@ StatisticsChart::StatisticsChart(const ReportListModel &table, const QString &us
             [across](int, int maximum) { across->setValue(maximum); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_note->setContentsMargins(8, 4, 8, 0);
+    layout->addWidget(m_note);
     layout->addWidget(m_scroll);
     showTable();
 }
@@ -83,16 +86,21 @@ void StatisticsChart::showTable()
     balance->setPen(QPen(balanceColour, 2));
     balance->setPointsVisible(true);
 
+    // Qt Charts takes seconds for thousands of periods.
+    const int rows = m_table.rowCount();
+    const int firstRow = std::max(0, rows - maxPeriods);
+    m_note->setText(u"表中共有 %1 个时段，图表只画出最后 %2 个。"_s.arg(rows).arg(maxPeriods));
+    m_note->setVisible(firstRow > 0);
     QStringList periods;
     double lowest = 0;
     double highest = 0;
-    for (int row = 0; row < m_table.rowCount(); ++row) {
+    for (int row = firstRow; row < rows; ++row) {
         periods.append(m_table.text(row, 0));
         const double values[] = {m_table.cell(row, 1).number(), m_table.cell(row, 2).number(),
                                  m_table.cell(row, 3).number()};
         expense->append(values[0]);
         income->append(values[1]);
-        balance->append(row, values[2]);
+        balance->append(row - firstRow, values[2]);
         lowest = std::min({lowest, values[0], values[1], values[2]});
         highest = std::max({highest, values[0], values[1], values[2]});
     }

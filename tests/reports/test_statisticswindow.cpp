@@ -403,6 +403,21 @@ private slots:
         QVERIFY(content.values.isEmpty());
     }
 
+    // A table longer than a chart draws at ease: its latest periods, and a note.
+    void chartOfALongTableDrawsItsEnd()
+    {
+        Statistics statistics;
+        StatisticsChart *chart = statistics.openChart();
+        auto *note = chart->findChild<QLabel *>();
+        QVERIFY(note->isHidden());
+        statistics.count()->setEditText(u"400"_s);
+        statistics.unit()->setCurrentIndex(0);
+        const ChartContent content = chartContent(chart);
+        QCOMPARE(content.periods, statistics.periods().mid(401 - StatisticsChart::maxPeriods));
+        QVERIFY(note->isVisibleTo(chart));
+        QCOMPARE(note->text(), u"表中共有 401 个时段，图表只画出最后 366 个。"_s);
+    }
+
     // Every one of 93 days shows its whole text on the axis, apart from the others.
     void ninetyThreeDaysStayLegible()
     {
