@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -57,9 +58,14 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     m_ui->超级列表框_统计->setModel(m_periods);
     setUpReportView(m_ui->超级列表框_统计, *m_periods);
 
-    // The count starts as typed text, with no entry of its list picked.
-    m_ui->编辑框_数量->setCurrentIndex(-1);
-    m_ui->编辑框_数量->setEditText(u"6"_s);
+    // The count starts as typed text, with no entry of its list picked. A typed count waits
+    // for the next rebuild: the box is not to pick the entry that matches it when typing ends,
+    // nor to complete it into one.
+    QComboBox *count = m_ui->编辑框_数量;
+    count->setCurrentIndex(-1);
+    count->setEditText(u"6"_s);
+    count->setCompleter(nullptr);
+    disconnect(count->lineEdit(), &QLineEdit::editingFinished, count, nullptr);
 
     const QDate today = m_context.clock.now().date();
     m_ui->日期框_查询_结束->setDate(today);

@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
@@ -284,9 +285,17 @@ private slots:
     void onlyPicksRebuild()
     {
         Statistics statistics;
+        statistics.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(statistics.window));
         const QStringList opening = statistics.periods();
-        statistics.count()->setEditText(u"2"_s);
+        // "2" is also an entry of the list: typing it and leaving the box picks nothing.
+        statistics.count()->lineEdit()->selectAll();
+        statistics.count()->setFocus();
+        QTest::keyClicks(statistics.count()->lineEdit(), u"2"_s);
+        statistics.reference()->setFocus();
+        QVERIFY(!statistics.count()->hasFocus());
         statistics.reference()->setDate(QDate(2024, 7, 1));
+        QCOMPARE(statistics.count()->currentText(), u"2"_s);
         QCOMPARE(statistics.periods(), opening);
 
         statistics.count()->setFocus();
