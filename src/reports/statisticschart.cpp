@@ -141,8 +141,7 @@ void StatisticsChart::showTable()
         periodAxis->setLabelsAngle(-90);
         slot = metrics.lineSpacing() + 6;
     }
-    m_view->setMinimumWidth(
-        int(std::min<qsizetype>(slot * periods.size() + chartMargins, QWIDGETSIZE_MAX)));
+    m_view->setMinimumWidth(slot * int(periods.size()) + chartMargins);
 
     QChart *old = m_view->chart();
     m_view->setChart(chart);
