@@ -2,6 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER [plain]
 // "plain" renders them without the built-in skin, as a user who turned it off sees them.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include "platform/textfiles.h"
 #include "platform/uisetup.h"
 #include "reports/querywindow.h"
+#include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/mainwindow.h"
@@ -222,11 +224,22 @@ int main(int argc, char *argv[])
     if (auto *run = query->findChild<QPushButton *>(u"按钮_查询"_s))
         run->click();
     ok &= render(query, output + u"09-query-results.png"_s);
-    auto *statistics = new StatisticsWindow(context, main);
+    auto *statistics = new StatisticsWindow(context, session, main);
     ok &= grab(statistics, output + u"10-statistics.png"_s);
     if (auto *run = statistics->findChild<QPushButton *>(u"按钮_统计"_s))
         run->click();
-    ok &= render(statistics, output + u"10-statistics-results.png"_s);
+    ok &= grab(statistics, output + u"10-statistics-results.png"_s);
+    // The chart of those months, then of three months of days.
+    if (auto *open = statistics->findChild<QPushButton *>(u"按钮_图表"_s))
+        open->click();
+    if (auto *chart = statistics->findChild<StatisticsChart *>()) {
+        ok &= grab(chart, output + u"10-statistics-chart.png"_s);
+        statistics->findChild<QComboBox *>(u"组合框_查询方式"_s)->setCurrentIndex(0);
+        statistics->findChild<QComboBox *>(u"编辑框_数量"_s)->setEditText(u"92"_s);
+        statistics->findChild<QPushButton *>(u"按钮_统计"_s)->click();
+        ok &= grab(chart, output + u"10-statistics-chart-days.png"_s);
+    }
+    statistics->close();
     ok &= render(new SplashWindow, output + u"11-splash.png"_s);
     ok &= render(new AboutWindow(main), output + u"12-about.png"_s);
     delete main;

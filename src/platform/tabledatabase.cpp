@@ -965,6 +965,203 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
     return numbers;
 }
 
+namespace {
+
+// The position of the named field when it is of that type; otherwise 0 and the reason.
+int typedPosition(const QList<FieldDefinition> &fields, const QString &name,
+                  FieldDefinition::Type type, QString &error)
+{
+    for (int position = 1; position <= fields.size(); ++position) {
+        if (fields[position - 1].name != name)
+            continue;
+        if (fields[position - 1].type == type)
+            return position;
+        error = type == FieldDefinition::Type::Text
+                    ? u"字段“%1”不是文本字段，不能按文本分组"_s.arg(name)
+                    : u"字段“%1”不是数字字段，不能求和"_s.arg(name);
+        return 0;
+    }
+    error = u"没有名为“%1”的字段"_s.arg(name);
+    return 0;
+}
+
+struct SumColumns
+{
+    int split;
+    int number;
+};
+
+// The positions of the split text field and the number field of a sum; nothing and the
+// reason when either is wrong.
+std::optional<SumColumns> sumColumns(const QList<FieldDefinition> &fields,
+                                     const QString &splitField, const QString &numberField,
+                                     QString &error)
+{
+    const int split = typedPosition(fields, splitField, FieldDefinition::Type::Text, error);
+    const int number =
+        split == 0 ? 0 : typedPosition(fields, numberField, FieldDefinition::Type::Number, error);
+    return number == 0 ? std::nullopt : std::optional<SumColumns>({split, number});
+}
+
+// Adds the rows (group, id, split text, number) of a bound statement into
+// sums[group * values + split]. The rows of one sum mostly come in record order, and are then
+// added as they come; a sum whose rows do not is added again from its rows in id order, in a
+// second run. Either way each sum is added in record order. Returns SQLITE_DONE or the failure.
+int addRows(SqliteStatement &statement, const std::vector<QByteArray> &values,
+            std::vector<double> &sums)
+{
+    constexpr size_t skipped = size_t(-1);
+    const auto sumOf = [&statement, &values]() {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 2));
+        const int bytes = sqlite3_column_bytes(statement.get(), 2);
+        for (size_t value = 0; value < values.size(); ++value) {
+            if (values[value].size() == bytes &&
+                std::equal(text, text + bytes, values[value].constData()))
+                return size_t(statement.int64(0)) * values.size() + value;
+        }
+        return skipped;
+    };
+    std::vector<sqlite3_int64> lastIds(sums.size(), 0);
+    std::vector<bool> disordered(sums.size(), false);
+    bool anyDisordered = false;
+    int code;
+    while ((code = statement.step()) == SQLITE_ROW) {
+        const size_t sum = sumOf();
+        if (sum == skipped)
+            continue;
+        const sqlite3_int64 id = statement.int64(1);
+        if (id < lastIds[sum]) {
+            disordered[sum] = true;
+            anyDisordered = true;
+        }
+        lastIds[sum] = id;
+        sums[sum] += statement.real(3);
+    }
+    // Keeps the bindings for the second run.
+    sqlite3_reset(statement.get());
+    if (code != SQLITE_DONE || !anyDisordered)
+        return code;
+
+    struct Row
+    {
+        size_t sum;
+        sqlite3_int64 id;
+        double value;
+    };
+    std::vector<Row> rows;
+    while ((code = statement.step()) == SQLITE_ROW) {
+        const size_t sum = sumOf();
+        if (sum != skipped && disordered[sum])
+            rows.push_back({sum, statement.int64(1), statement.real(3)});
+    }
+    sqlite3_reset(statement.get());
+    if (code != SQLITE_DONE)
+        return code;
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return a.sum != b.sum ? a.sum < b.sum : a.id < b.id;
+    });
+    for (size_t sum = 0; sum < sums.size(); ++sum) {
+        if (disordered[sum])
+            sums[sum] = 0;
+    }
+    for (const Row &row : rows)
+        sums[row.sum] += row.value;
+    return SQLITE_DONE;
+}
+
+std::vector<QByteArray> utf8Texts(const QStringList &texts)
+{
+    std::vector<QByteArray> bytes;
+    bytes.reserve(size_t(texts.size()));
+    for (const QString &text : texts)
+        bytes.push_back(text.toUtf8());
+    return bytes;
+}
+
+// Prepares a statement of addRows()'s shape, binds it and adds its rows into `count` sums:
+// the sums, or nothing and the reason in `error`.
+std::optional<std::vector<double>> runSums(sqlite3 *db, const QString &path, const QString &sql,
+                                           const std::function<void(SqliteStatement &)> &bind,
+                                           const QStringList &values, size_t count, QString &error)
+{
+    SqliteStatement statement(db, sql);
+    if (!statement.isValid()) {
+        error = sqliteFailure(statement.prepareCode(), path);
+        return std::nullopt;
+    }
+    if (bind)
+        bind(statement);
+    std::vector<double> sums(count, 0.0);
+    if (const int code = addRows(statement, utf8Texts(values), sums); code != SQLITE_DONE) {
+        error = sqliteFailure(code, path);
+        return std::nullopt;
+    }
+    return sums;
+}
+
+} // namespace
+
+std::optional<std::vector<std::vector<double>>>
+TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefixes,
+                            const QString &splitField, const QStringList &values,
+                            const QString &numberField)
+{
+    Database *database = currentOrFail();
+    if (database == nullptr)
+        return std::nullopt;
+    QString error;
+    const int prefix =
+        typedPosition(database->fields, prefixField, FieldDefinition::Type::Text, error);
+    const auto columns =
+        prefix == 0 ? std::nullopt : sumColumns(database->fields, splitField, numberField, error);
+    if (!columns) {
+        fail(error);
+        return std::nullopt;
+    }
+    std::vector<std::vector<double>> sums(size_t(prefixes.size()),
+                                          std::vector<double>(size_t(values.size()), 0.0));
+    if (prefixes.isEmpty())
+        return sums;
+    const auto bindPrefixes = [&prefixes](SqliteStatement &statement) {
+        for (int group = 0; group < prefixes.size(); ++group) {
+            const QByteArray bytes = prefixes[group].toUtf8();
+            statement.bindText(2 * group + 1, bytes);
+            statement.bindText(2 * group + 2, prefixUpperBound(bytes));
+        }
+    };
+    const auto flat =
+        runSums(database->connection.get(), database->path,
+                prefixSumsQuery(prefix, database->fields[prefix - 1].indexed, int(prefixes.size()),
+                                columns->split, columns->number),
+                bindPrefixes, values, size_t(prefixes.size() * values.size()), error);
+    if (!flat) {
+        fail(error);
+        return std::nullopt;
+    }
+    for (size_t group = 0; group < sums.size(); ++group)
+        std::copy_n(flat->begin() + qsizetype(group) * values.size(), values.size(),
+                    sums[group].begin());
+    return sums;
+}
+
+std::optional<std::vector<double>> TableDatabase::sumsByValue(const QString &splitField,
+                                                              const QStringList &values,
+                                                              const QString &numberField)
+{
+    Database *database = currentOrFail();
+    if (database == nullptr)
+        return std::nullopt;
+    QString error;
+    std::optional<std::vector<double>> sums;
+    if (const auto columns = sumColumns(database->fields, splitField, numberField, error))
+        sums = runSums(database->connection.get(), database->path,
+                       valueSumsQuery(columns->split, columns->number), {}, values,
+                       size_t(values.size()), error);
+    if (!sums)
+        fail(error);
+    return sums;
+}
+
 QString TableDatabase::lastError() const
 {
     return m_lastError;

@@ -2,11 +2,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One field of a table database: its name, kind and the longest text it holds.
@@ -99,6 +101,18 @@ public:
     std::vector<int> recordsMatching(const QString &field, const QString &text, bool prefix,
                                      const QString &secondField = {},
                                      const QString &secondValue = {});
+
+    // Sums of a number field, split by a text field: sums[i][j] adds numberField over the
+    // records whose prefixField starts with prefixes[i] and whose splitField equals values[j];
+    // records with another splitField count in no sum. Every sum adds the stored numbers in
+    // record order, to the last bit what a pass over the records one by one gives. One
+    // statement for all the prefixes, through the prefix field's index. Nothing on failure.
+    std::optional<std::vector<std::vector<double>>>
+    sumsByPrefix(const QString &prefixField, const QStringList &prefixes, const QString &splitField,
+                 const QStringList &values, const QString &numberField);
+    // The same over every record: sums[j] for values[j]. One statement over the records.
+    std::optional<std::vector<double>>
+    sumsByValue(const QString &splitField, const QStringList &values, const QString &numberField);
 
     QString lastError() const;
 

@@ -92,4 +92,25 @@ QByteArray prefixUpperBound(const QByteArray &utf8Prefix)
     return bound;
 }
 
+QString prefixSumsQuery(int prefixPosition, bool indexed, int prefixes, int splitPosition,
+                        int numberPosition)
+{
+    QStringList spans;
+    for (int group = 0; group < prefixes; ++group)
+        spans.append(u"(%1, ?%2, ?%3)"_s.arg(group).arg(2 * group + 1).arg(2 * group + 2));
+    const QString field = u"records."_s + column(prefixPosition);
+    // CROSS JOIN keeps the prefixes outside: one range of the index per prefix.
+    return u"WITH spans(grp, low, high) AS (VALUES %1) "
+           "SELECT spans.grp, records.id, records.%2, records.%3 "
+           "FROM spans CROSS JOIN records%4 WHERE %5 >= spans.low AND %5 < spans.high"_s.arg(
+               spans.join(u", "_s), column(splitPosition), column(numberPosition),
+               indexed ? u" INDEXED BY "_s + indexName(prefixPosition) : QString(), field);
+}
+
+QString valueSumsQuery(int splitPosition, int numberPosition)
+{
+    return u"SELECT 0, id, %1, %2 FROM records ORDER BY id"_s.arg(column(splitPosition),
+                                                                  column(numberPosition));
+}
+
 } // namespace TableDatabaseSql

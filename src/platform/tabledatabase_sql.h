@@ -68,4 +68,11 @@ QString matchingQuery(int position, bool indexed, bool prefix, int secondPositio
 // index: the UTF-8 bytes with the last one raised by one (UTF-8 never holds 0xF5 or more).
 QByteArray prefixUpperBound(const QByteArray &utf8Prefix);
 
+// The statements sumsByPrefix() and sumsByValue() run. Each row is (group, id, split text,
+// number); the group is the 0-based number of the prefix, 0 for every record. The prefix
+// statement takes ?(2g+1) and ?(2g+2), the bounds of prefix g's range, for each of `prefixes`.
+QString prefixSumsQuery(int prefixPosition, bool indexed, int prefixes, int splitPosition,
+                        int numberPosition);
+QString valueSumsQuery(int splitPosition, int numberPosition);
+
 } // namespace TableDatabaseSql

@@ -1,35 +1,213 @@
 #include "reports/statisticswindow.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include <cmath>
+
+#include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/reportlistmodel.h"
+#include "platform/tabledatabase.h"
 #include "platform/uisetup.h"
+#include "reports/ledgersums.h"
+#include "reports/statisticschart.h"
+#include "reports/totalslabels.h"
 #include "ui_statisticswindow.h"
 
-StatisticsWindow::StatisticsWindow(AppContext &context, QWidget *parent)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double zeroCount = 1e-07;
+
+QString unitName(PeriodUnit unit)
+{
+    switch (unit) {
+    case PeriodUnit::Day:
+        return u"天"_s;
+    case PeriodUnit::Month:
+        return u"个月"_s;
+    case PeriodUnit::Year:
+        return u"年"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::StatisticsWindow>()), m_context(context),
-      m_periods(new ReportListModel(this))
+      m_session(session), m_periods(new ReportListModel(this))
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(578 - frameWidth, 333 - frameHeight);
 
     m_periods->setColumns({
-        {QStringLiteral("日期"), 120},
-        {QStringLiteral("支出"), 120, Qt::AlignCenter},
-        {QStringLiteral("收入"), 120, Qt::AlignCenter},
-        {QStringLiteral("结余"), 120, Qt::AlignCenter},
+        {u"日期"_s, 120},
+        {u"支出"_s, 120, Qt::AlignCenter},
+        {u"收入"_s, 120, Qt::AlignCenter},
+        {u"结余"_s, 120, Qt::AlignCenter},
     });
     m_ui->超级列表框_统计->setModel(m_periods);
     setUpReportView(m_ui->超级列表框_统计, *m_periods);
 
-    // The count starts as typed text, with no entry of its list picked.
-    m_ui->编辑框_数量->setCurrentIndex(-1);
-    m_ui->编辑框_数量->setEditText(QStringLiteral("6"));
+    // The count starts as typed text, with no entry of its list picked. A typed count waits
+    // for the next rebuild: the box is not to pick the entry that matches it when typing ends,
+    // nor to complete it into one.
+    QComboBox *count = m_ui->编辑框_数量;
+    count->setCurrentIndex(-1);
+    count->setEditText(u"6"_s);
+    count->setCompleter(nullptr);
+    disconnect(count->lineEdit(), &QLineEdit::editingFinished, count, nullptr);
 
     const QDate today = m_context.clock.now().date();
     m_ui->日期框_查询_结束->setDate(today);
     m_ui->日期框_查询_开始->setDate(today);
+
+    // Typing a count and changing the reference date take effect at the next rebuild.
+    connect(m_ui->组合框_查询方式, &QComboBox::currentIndexChanged, this,
+            &StatisticsWindow::rebuildPeriods);
+    connect(m_ui->编辑框_数量, &QComboBox::activated, this, &StatisticsWindow::rebuildPeriods);
+    connect(m_ui->日期框_查询_开始, &QDateEdit::dateChanged, this,
+            &StatisticsWindow::rebuildPeriods);
+    connect(m_ui->按钮_统计, &QPushButton::clicked, this, &StatisticsWindow::computeStatistics);
+    connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
+
+    refreshTotals();
+    rebuildPeriods();
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
+
+double StatisticsWindow::count() const
+{
+    const double value = Conversions::textToNumber(m_ui->编辑框_数量->currentText());
+    return std::fabs(value) <= zeroCount ? 0 : value;
+}
+
+void StatisticsWindow::rebuildPeriods()
+{
+    m_unit = PeriodUnit(m_ui->组合框_查询方式->currentIndex());
+    const double units = count();
+    if (units == 0)
+        return;
+    buildSpan(units);
+}
+
+void StatisticsWindow::computeStatistics()
+{
+    const double units = count();
+    if (units == 0)
+        return;
+    if (m_unit == PeriodUnit::Day && units - 92 > zeroCount) {
+        m_context.dialogs.message(this, u"只能统计三个月的数据！"_s, Dialogs::Icon::Error);
+        m_ui->编辑框_数量->setEditText(u"90"_s);
+        m_ui->编辑框_数量->setFocus();
+        return;
+    }
+    buildSpan(units);
+    fillRows();
+}
+
+qint64 StatisticsWindow::boundedUnits(double count)
+{
+    const QDate reference = m_ui->日期框_查询_结束->date();
+    QDateEdit *first = m_ui->日期框_查询_开始;
+    // Back as far as the rows allow and the date box can show; forward (a negative count,
+    // refused later) as far as the date box can show.
+    const qint64 back = std::min<qint64>(
+        maxPeriods - 1, PeriodList::interval(first->minimumDate(), reference, m_unit));
+    const qint64 forward = PeriodList::interval(reference, first->maximumDate(), m_unit);
+    const double whole = std::trunc(count);
+    if (whole < double(-forward))
+        return -forward;
+    if (whole <= double(back))
+        return qint64(whole);
+    m_ui->编辑框_数量->setEditText(QString::number(back));
+    m_context.dialogs.message(
+        this, u"间隔时间太长，最多只能往前统计 %1%2，已改为 %1。"_s.arg(back).arg(unitName(m_unit)),
+        Dialogs::Icon::Warning);
+    return back;
+}
+
+void StatisticsWindow::buildSpan(double count)
+{
+    const QDate reference = m_ui->日期框_查询_结束->date();
+    const QDate first = PeriodList::add(reference, -boundedUnits(count), m_unit);
+    {
+        // Set here, not by the user: the rows follow below without a second rebuild.
+        const QSignalBlocker quiet(m_ui->日期框_查询_开始);
+        m_ui->日期框_查询_开始->setDate(first);
+    }
+    const auto texts = PeriodList::buildTexts(first, reference, m_unit);
+    if (!texts) {
+        m_context.dialogs.message(this, u"开始日期 不能比 结束日期晚！！"_s, Dialogs::Icon::Error);
+        return;
+    }
+    std::vector<ReportRow> rows;
+    rows.reserve(texts->size());
+    for (size_t i = 0; i < texts->size(); ++i)
+        rows.push_back({{(*texts)[i]}, qint64(i) + 1});
+    m_periods->clear();
+    m_periods->appendRows(rows);
+    redrawChart();
+}
+
+void StatisticsWindow::fillRows()
+{
+    const int rows = m_periods->rowCount();
+    if (rows == 0)
+        return;
+    const BusyPass busy;
+    QStringList periods;
+    periods.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        periods.append(m_periods->text(row, 0));
+    auto sums = LedgerTotals::perPeriod(m_context.database, periods);
+    if (!sums) {
+        // Rows the ledger cannot give sums for show zeros, as the totals do.
+        m_context.dialogs.message(this, m_context.database.lastError(), Dialogs::Icon::Error);
+        sums.emplace(size_t(rows));
+    }
+    for (int row = 0; row < rows; ++row) {
+        const LedgerSums &period = (*sums)[size_t(row)];
+        m_periods->setCell(row, 1, ReportCell::amount(period.expense));
+        m_periods->setCell(row, 2, ReportCell::amount(period.income));
+        m_periods->setCell(row, 3, ReportCell::amount(period.balance()));
+    }
+    refreshTotals();
+    redrawChart();
+}
+
+void StatisticsWindow::refreshTotals()
+{
+    auto totals = LedgerTotals::whole(m_context.database);
+    if (!totals) {
+        m_context.dialogs.message(this, m_context.database.lastError(), Dialogs::Icon::Error);
+        totals.emplace();
+    }
+    showTotals(m_ui->标签_总支出, m_ui->标签_总收入, m_ui->标签_总结余, totals->expense,
+               totals->income);
+}
+
+void StatisticsWindow::openChart()
+{
+    if (!m_chart)
+        m_chart = new StatisticsChart(*m_periods, m_session.userName(), this);
+    m_chart->show();
+    m_chart->raise();
+    m_chart->activateWindow();
+}
+
+void StatisticsWindow::redrawChart()
+{
+    if (m_chart)
+        m_chart->showTable();
+}

@@ -1,27 +1,56 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
+#include "reports/periodlist.h"
+
 struct AppContext;
 class ReportListModel;
+class StatisticsChart;
+class UserSession;
 
 namespace Ui {
 class StatisticsWindow;
 }
 
-// Expense, income and balance per day, month or year over a span ending at a chosen date.
-// Opened modally from the main window.
+// Expense, income and balance per day, month or year over a span ending at a chosen date, the
+// whole ledger's totals below, and on request a chart of the table. Opened modally from the
+// main window over the session's open ledger.
 class StatisticsWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    StatisticsWindow(AppContext &context, QWidget *parent = nullptr);
+    // The most periods a span may hold: a count that reaches further back is cut down to it.
+    static constexpr int maxPeriods = 10000;
+
+    StatisticsWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~StatisticsWindow() override;
 
 private:
+    // The count box as a number; zero for a count of at most 1e-07 either way.
+    double count() const;
+    void rebuildPeriods();
+    void computeStatistics();
+    // Sets the first date count units before the reference date and puts one empty row per
+    // period in the table. A span that starts after the reference date is refused with a
+    // message and leaves the table as it was.
+    void buildSpan(double count);
+    // The whole units of the count, cut toward zero; a count reaching further back than the
+    // rows or the date boxes allow is cut down to their limit, the count box shows the new
+    // count and a message says so.
+    qint64 boundedUnits(double count);
+    void fillRows();
+    void refreshTotals();
+    void openChart();
+    void redrawChart();
+
     std::unique_ptr<Ui::StatisticsWindow> m_ui;
     AppContext &m_context;
+    const UserSession &m_session;
     ReportListModel *m_periods;
+    PeriodUnit m_unit = PeriodUnit::Month;
+    QPointer<StatisticsChart> m_chart;
 };

@@ -174,7 +174,7 @@ void MainWindow::openQuery()
 
 void MainWindow::openStatistics()
 {
-    openModally(new StatisticsWindow(m_context, this));
+    openModally(new StatisticsWindow(m_context, m_session, this));
 }
 
 void MainWindow::openSettings()

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "ledger/usersession.h"
 #include "platform/reportlistmodel.h"
 #include "reports/querywindow.h"
 #include "reports/statisticswindow.h"
@@ -51,6 +53,16 @@ QStringList enabledControls(const QWidget *window)
         if (widget->isEnabled())
             names.append(widget->objectName());
     return names;
+}
+
+// The user's ledger open under "money", as the main window has it when it opens a report window.
+UserSession openSession(TestHome &home)
+{
+    QDir().mkpath(home.context.databaseDir());
+    UserSession session(home.context.databaseDir(), u"小明"_s);
+    if (!session.openLedger(home.database))
+        qFatal("the ledger cannot be opened");
+    return session;
 }
 
 } // namespace
@@ -194,7 +206,8 @@ private slots:
     {
         TestHome home;
         home.clock.time = QDateTime(QDate(2026, 3, 15), QTime(12, 0));
-        StatisticsWindow window(home.context);
+        const UserSession session = openSession(home);
+        StatisticsWindow window(home.context, session);
         window.show();
 
         QCOMPARE(window.windowTitle(), u"收支统计"_s);
@@ -241,9 +254,10 @@ private slots:
     void closingDestroysTheWindow()
     {
         TestHome home;
+        const UserSession session = openSession(home);
 
         QPointer<QDialog> windows[] = {new QueryWindow(home.context),
-                                       new StatisticsWindow(home.context)};
+                                       new StatisticsWindow(home.context, session)};
         for (QPointer<QDialog> &window : windows) {
             window->show();
             window->close();

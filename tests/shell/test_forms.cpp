@@ -143,7 +143,7 @@ const QList<Window> &windows()
         {u"statisticswindow.ui"_s,
          {},
          [](Program &p) -> QWidget * {
-             return p.own(new StatisticsWindow(p.home.context, p.mainWindow()));
+             return p.own(new StatisticsWindow(p.home.context, p.session, p.mainWindow()));
          }},
         {u"settingswindow.ui"_s,
          {},

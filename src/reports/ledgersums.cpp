@@ -1,0 +1,47 @@
+#include "reports/ledgersums.h"
+
+#include "ledger/ledgerstore.h"
+#include "platform/tabledatabase.h"
+
+namespace LedgerTotals {
+
+namespace {
+
+const QStringList categories = {LedgerStore::expense, LedgerStore::income};
+
+LedgerSums fromCategories(const std::vector<double> &sums)
+{
+    return {sums[0], sums[1]};
+}
+
+} // namespace
+
+std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
+                                                 const QStringList &periods)
+{
+    if (!LedgerStore(database).makeCurrent())
+        return std::nullopt;
+    const auto sums =
+        database.sumsByPrefix(LedgerStore::dayField, periods, LedgerStore::categoryField,
+                              categories, LedgerStore::amountField);
+    if (!sums)
+        return std::nullopt;
+    std::vector<LedgerSums> result;
+    result.reserve(sums->size());
+    for (const std::vector<double> &period : *sums)
+        result.push_back(fromCategories(period));
+    return result;
+}
+
+std::optional<LedgerSums> whole(TableDatabase &database)
+{
+    if (!LedgerStore(database).makeCurrent())
+        return std::nullopt;
+    const auto sums =
+        database.sumsByValue(LedgerStore::categoryField, categories, LedgerStore::amountField);
+    if (!sums)
+        return std::nullopt;
+    return fromCategories(*sums);
+}
+
+} // namespace LedgerTotals

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class TableDatabase;
+
+// The expense and income of some records of the ledger, each the stored amounts added in
+// record order; nothing is rounded until a sum is shown.
+struct LedgerSums
+{
+    double expense = 0;
+    double income = 0;
+    double balance() const { return income - expense; }
+    bool operator==(const LedgerSums &) const = default;
+};
+
+// Sums over the ledger open under "money", which they make the current database. Nothing when
+// the ledger cannot be read; the engine's lastError() then says why.
+namespace LedgerTotals {
+
+// Per period text: the records whose day text begins with it (a day, month or year).
+std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
+                                                 const QStringList &periods);
+// Every record of the ledger.
+std::optional<LedgerSums> whole(TableDatabase &database);
+
+} // namespace LedgerTotals
