@@ -5,13 +5,15 @@
 # (the 3.4 of bookworm's main archive crashes on crafted files).
 # Usage: install-deps.sh [extra package...]   (make bench adds libbenchmark-dev, make fuzz clang)
 set -eu
-# Qt Charts' CMake files need Qt OpenGL's, which bookworm's qt6-charts-dev does not bring along.
-packages="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
-python3 $*"
-
 codename=""
 [ -r /etc/os-release ] && codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+packages="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk qt6-charts-dev libxlsxwriter-dev
+python3 $*"
+# Qt Charts' CMake files need Qt OpenGL's: qt6-base-dev holds them from Debian 13 on, while on
+# Debian 12 they come in a package of their own that qt6-charts-dev does not bring along.
+[ "$codename" = bookworm ] && packages="$packages libqt6opengl6-dev"
 backports_list=/etc/apt/sources.list.d/bookworm-backports.sources
 
 installed() {
