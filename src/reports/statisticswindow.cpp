@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "export/reportexport.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
@@ -79,6 +80,7 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
             &StatisticsWindow::rebuildPeriods);
     connect(m_ui->按钮_统计, &QPushButton::clicked, this, &StatisticsWindow::computeStatistics);
     connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
+    connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
 
     refreshTotals();
     rebuildPeriods();
@@ -210,4 +212,9 @@ void StatisticsWindow::redrawChart()
 {
     if (m_chart)
         m_chart->showTable();
+}
+
+void StatisticsWindow::exportTable()
+{
+    ReportExport(m_context, m_session, this).toSpreadsheet(*m_periods);
 }

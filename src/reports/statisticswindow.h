@@ -46,6 +46,7 @@ private:
     void refreshTotals();
     void openChart();
     void redrawChart();
+    void exportTable();
 
     std::unique_ptr<Ui::StatisticsWindow> m_ui;
     AppContext &m_context;

@@ -21,6 +21,9 @@
 #include "ledger/daytext.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
 #include "platform/reportlistmodel.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
@@ -341,6 +344,23 @@ private slots:
         QCOMPARE(statistics.totals(),
                  (QStringList{u"总支出：730.01"_s, u"总收入：600.00"_s, u"总结余：-130.01"_s}));
         QCOMPARE(statistics.balanceColour(), QColor(Qt::red));
+    }
+
+    // The export button writes the table as it is shown, and the ledger stays current.
+    void exportWritesTheTable()
+    {
+        Statistics statistics(QDate(2026, 3, 15),
+                              {{day(2026, 3, 10), LedgerStore::expense, u"午饭"_s, 30, {}}});
+        statistics.compute();
+        const QString path = statistics.home.path(u"统计.xls"_s);
+        statistics.home.dialogs.expectFile({true, path});
+        statistics.home.dialogs.expect(u"导出成功！！"_s, Dialogs::Icon::Information);
+        statistics.find<QPushButton>(u"按钮_导出Excel"_s)->click();
+        QVERIFY(statistics.home.dialogs.done());
+        const QString document = Gb18030::decode(Files::readAll(path));
+        QVERIFY(document.contains(u"2026-03"_s));
+        QVERIFY(document.contains(u"-30.00"_s));
+        QCOMPARE(statistics.home.database.currentAlias(), LedgerStore::alias);
     }
 
     void aComputationWithoutRowsChangesNothing()
