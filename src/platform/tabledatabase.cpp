@@ -19,6 +19,7 @@
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
 #include "platform/tabledatabase_sql.h"
+#include "platform/textsearch.h"
 
 using namespace Qt::StringLiterals;
 using namespace TableDatabaseSql;
@@ -168,7 +169,8 @@ struct TableDatabase::Database
     SqliteStatement insert;
     SqliteStatement markDeleted;
     SqliteStatement readDataVersion;
-    std::map<int, SqliteStatement> matching; // by the shape of the search
+    std::map<int, SqliteStatement> matching;       // by the shape of the search
+    std::map<QString, SqliteStatement> selections; // by their SQL
 
     int fieldCount() const { return int(fields.size()); }
     int recordCount() const { return int(ids.size()); }
@@ -238,6 +240,8 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
         return alteredFile();
     encoding.reset();
     code = applyDurability(connection);
+    if (code == SQLITE_OK)
+        code = TextSearch::addFunctions(connection.get());
     if (code != SQLITE_OK)
         return failure(code);
 
@@ -963,6 +967,114 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
             numbers.push_back(int(at - ids.begin()) + 1);
     }
     return numbers;
+}
+
+namespace {
+
+// A record of a selection: the current row of its statement, whose column 0 is the id.
+class SelectedRow final : public TableDatabase::Record
+{
+public:
+    SelectedRow(sqlite3_stmt *statement, const QList<FieldDefinition> &fields)
+        : m_statement(statement), m_fields(fields)
+    {}
+    QVariant value(int position) const override
+    {
+        if (position < 1 || position > m_fields.size())
+            return {};
+        if (m_fields[position - 1].type == FieldDefinition::Type::Number)
+            return sqlite3_column_double(m_statement, position);
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(m_statement, position)),
+            sqlite3_column_bytes(m_statement, position));
+    }
+    QVariant value(const QString &field) const override
+    {
+        const auto found = std::find_if(m_fields.begin(), m_fields.end(),
+                                        [&field](const auto &f) { return f.name == field; });
+        return value(int(found - m_fields.begin()) + 1);
+    }
+
+private:
+    sqlite3_stmt *m_statement;
+    const QList<FieldDefinition> &m_fields;
+};
+
+} // namespace
+
+bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const SelectedRecord &take)
+{
+    Database *database = refreshedCurrent(false);
+    if (database == nullptr)
+        return false;
+    QStringList columns{u"id"_s};
+    for (int position = 1; position <= database->fieldCount(); ++position)
+        columns.append(column(position));
+    QStringList conditions;
+    for (size_t i = 0; i < tests.size(); ++i) {
+        const FieldTest &test = tests[i];
+        const int position = database->positionOf(test.field);
+        if (position == 0)
+            return fail(u"没有名为“%1”的字段"_s.arg(test.field));
+        const QString parameter = u"?%1"_s.arg(i + 1);
+        if (test.kind == FieldTest::Kind::Contains) {
+            conditions.append(u"%1(%2, %3)"_s.arg(QLatin1StringView(TextSearch::containsFunction),
+                                                  column(position), parameter));
+            continue;
+        }
+        if (database->fields[position - 1].type != FieldDefinition::Type::Text)
+            return fail(u"字段“%1”不是文本字段，不能按文本查找"_s.arg(test.field));
+        conditions.append(u"%1 = %2"_s.arg(column(position), parameter));
+    }
+    QString sql = u"SELECT %1 FROM records"_s.arg(columns.join(u", "_s));
+    if (!conditions.isEmpty())
+        sql += u" WHERE "_s + conditions.join(u" AND "_s);
+    sql += u" ORDER BY id"_s;
+
+    // A selection started while another of the same shape is still being read gets its own.
+    SqliteStatement ownStatement;
+    auto found = database->selections.find(sql);
+    if (found == database->selections.end() || sqlite3_stmt_busy(found->second.get())) {
+        SqliteStatement prepared(database->connection.get(), sql);
+        if (!prepared.isValid())
+            return fail(database->failure(prepared.prepareCode()));
+        if (found == database->selections.end())
+            found = database->selections.emplace(sql, std::move(prepared)).first;
+        else
+            ownStatement = std::move(prepared);
+    }
+    SqliteStatement &statement = ownStatement.isValid() ? ownStatement : found->second;
+    ResetLater resetLater(statement);
+    for (size_t i = 0; i < tests.size(); ++i)
+        statement.bind(int(i + 1), tests[i].text);
+
+    // The ids were refreshed above and the statement's read lock keeps other connections
+    // from changing the file while it runs; file order is id order, so the numbers are
+    // found by one walk along the ids.
+    const QList<FieldDefinition> fields = database->fields;
+    const SelectedRow row(statement.get(), fields);
+    size_t next = 0; // in ids: where the next id is looked for
+    int code;
+    while ((code = statement.step()) == SQLITE_ROW) {
+        const std::vector<sqlite3_int64> &ids = database->ids;
+        const sqlite3_int64 id = statement.int64(0);
+        const auto at =
+            std::lower_bound(ids.begin() + qsizetype(std::min(next, ids.size())), ids.end(), id);
+        if (at == ids.end() || *at != id) {
+            statement.reset();
+            const QString error = database->loadIds();
+            database->current = std::min(database->current, database->recordCount());
+            return fail(error.isEmpty() ? u"数据库文件已被其他程序改动，记录已重新编号：%1"_s.arg(
+                                              native(database->path))
+                                        : error);
+        }
+        next = size_t(at - ids.begin()) + 1;
+        if (!take(int(next), row))
+            return true;
+    }
+    if (code != SQLITE_DONE)
+        return fail(database->failure(code));
+    return true;
 }
 
 QString TableDatabase::lastError() const

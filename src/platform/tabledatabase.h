@@ -100,6 +100,26 @@ public:
                                      const QString &secondField = {},
                                      const QString &secondValue = {});
 
+    // A test of selectRecords() on one field.
+    struct FieldTest
+    {
+        enum class Kind
+        {
+            Equals,   // a text field holds exactly the text
+            Contains, // the field's text holds the text, as TextSearch::contains() says
+        };
+        QString field;
+        QString text;
+        Kind kind = Kind::Equals;
+    };
+    // Takes one selected record: its number and its values. False stops the selection.
+    using SelectedRecord = std::function<bool(int recordNumber, const Record &record)>;
+    // Hands every record that passes all the tests to `take`, in file order, as one statement
+    // reads them (through an index where a test allows). False, with lastError(), when a field
+    // is unknown, an Equals test names a number field, or the file cannot be read; stopping
+    // early through `take` is no failure. `take` must not change the database.
+    bool selectRecords(const std::vector<FieldTest> &tests, const SelectedRecord &take);
+
     QString lastError() const;
 
 private:

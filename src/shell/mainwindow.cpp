@@ -171,7 +171,7 @@ void MainWindow::editIncomeItems()
 
 void MainWindow::openQuery()
 {
-    openModally(new QueryWindow(m_context, this));
+    openModally(new QueryWindow(m_context, m_session, this));
 }
 
 void MainWindow::openStatistics()
