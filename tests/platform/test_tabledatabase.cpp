@@ -488,6 +488,98 @@ private slots:
                  qPrintable(plan.join(u'\n')));
     }
 
+    // Keys are plain text: no character is a wildcard or ends the statement, and letter case
+    // is folded beyond ASCII, also where an ASCII key meets other letters.
+    void selectionContainsKeyLiterally_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ASCII letters") << u"备注"_s << u"abc"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("accented capital") << u"备注"_s << u"é"_s << QStringList{u"C"_s};
+        QTest::newRow("Kelvin sign folds to k") << u"备注"_s << u"k"_s << QStringList{u"D"_s};
+        QTest::newRow("Chinese") << u"备注"_s << u"午饭"_s << QStringList{u"E"_s};
+        QTest::newRow("percent") << u"备注"_s << u"%"_s << QStringList{u"F"_s};
+        QTest::newRow("underscore") << u"备注"_s << u"_"_s << QStringList{u"G"_s};
+        QTest::newRow("quote") << u"备注"_s << u"'"_s << QStringList{u"H"_s};
+        QTest::newRow("backslash") << u"备注"_s << u"\\"_s << QStringList{u"I"_s};
+        QTest::newRow("amount as written") << u"金额"_s << u"12.5"_s << QStringList{u"A"_s};
+        QTest::newRow("whole amount") << u"金额"_s << u"3"_s << QStringList{u"B"_s, u"I"_s};
+        QTest::newRow("no match") << u"备注"_s << u"xyz"_s << QStringList{};
+    }
+    void selectionContainsKeyLiterally()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QStringList, names);
+        Fixture f;
+        QVERIFY(f.createWith({{u"A"_s, u"支出"_s, 12.5, u"xABCy"_s},
+                              {u"B"_s, u"支出"_s, 3, u"abc"_s},
+                              {u"C"_s, u"收入"_s, 1.25, u"CAFÉ"_s},
+                              {u"D"_s, u"支出"_s, 0.5, u"\u212A"_s},
+                              {u"E"_s, u"支出"_s, 0.5, u"和同事吃午饭"_s},
+                              {u"F"_s, u"支出"_s, 0.5, u"50%"_s},
+                              {u"G"_s, u"支出"_s, 0.5, u"a_b"_s},
+                              {u"H"_s, u"支出"_s, 0.5, u"it's"_s},
+                              {u"I"_s, u"支出"_s, 30, u"C:\\d"_s}}));
+        QStringList found;
+        QVERIFY(f.database.selectRecords({{field, key, TableDatabase::FieldTest::Kind::Contains}},
+                                         [&found](int, const TableDatabase::Record &record) {
+                                             found.append(record.value(1).toString());
+                                             return true;
+                                         }));
+        QCOMPARE(found, names);
+    }
+
+    // Equal texts are exact; the numbers are the records' own after a purge renumbered them,
+    // and the reading stops where the receiver says so.
+    void selectionGivesRecordNumbers()
+    {
+        Fixture f;
+        QVERIFY(f.createWith({{u"a"_s, u"支出"_s, 1, u""_s},
+                              {u"A"_s, u"支出"_s, 2, u""_s},
+                              {u"A"_s, u"收入"_s, 3, u""_s},
+                              {u"A"_s, u"支出"_s, 4, u""_s},
+                              {u"A"_s, u"支出"_s, 5, u""_s}}));
+        QVERIFY(f.database.goTo(1) && f.database.markDeleted() && f.database.purge());
+        const std::vector<TableDatabase::FieldTest> tests = {{u"名称"_s, u"A"_s},
+                                                             {u"类别"_s, u"支出"_s}};
+        QList<std::pair<int, double>> found;
+        const auto take = [&found](int number, const TableDatabase::Record &record) {
+            found.append({number, record.value(u"金额"_s).toDouble()});
+            return found.size() < 2;
+        };
+        QVERIFY(f.database.selectRecords(tests, take));
+        QCOMPARE(found, (QList<std::pair<int, double>>{{1, 2}, {3, 4}}));
+        found.clear();
+        QVERIFY(f.database.selectRecords({}, take));
+        QCOMPARE(found, (QList<std::pair<int, double>>{{1, 2}, {2, 3}}));
+    }
+
+    void selectionRefusesWhatItCannotAnswer_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown field") << u"价格"_s << 0 << u"没有名为“价格”的字段"_s;
+        QTest::newRow("number compared as text")
+            << u"金额"_s << 0 << u"字段“金额”不是文本字段，不能按文本查找"_s;
+    }
+    void selectionRefusesWhatItCannotAnswer()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        bool called = false;
+        QVERIFY(!f.database.selectRecords(
+            {{field, u"1"_s, TableDatabase::FieldTest::Kind(kind)}},
+            [&called](int, const TableDatabase::Record &) { return called = true; }));
+        QVERIFY(!called);
+        QCOMPARE(f.database.lastError(), error);
+    }
+
     // Made by the engine with the cipher settings of TableDatabaseSql (page 4096, 4000 rounds
     // of PBKDF2_HMAC_SHA512, HMAC_SHA512): create() with the fields of a ledger (日期 text 20
     // indexed, 类别 text 4 indexed, 项目 text 100, 金额 number, 备注 text 1000) under the
