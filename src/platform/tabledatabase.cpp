@@ -969,40 +969,29 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
     return numbers;
 }
 
-namespace {
-
-// A record of a selection: the current row of its statement, whose column 0 is the id.
-class SelectedRow final : public TableDatabase::Record
+QVariant TableDatabase::SelectedRow::value(int position) const
 {
-public:
-    SelectedRow(sqlite3_stmt *statement, const QList<FieldDefinition> &fields)
-        : m_statement(statement), m_fields(fields)
-    {}
-    QVariant value(int position) const override
-    {
-        if (position < 1 || position > m_fields.size())
-            return {};
-        if (m_fields[position - 1].type == FieldDefinition::Type::Number)
-            return sqlite3_column_double(m_statement, position);
-        return QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(m_statement, position)),
-            sqlite3_column_bytes(m_statement, position));
-    }
-    QVariant value(const QString &field) const override
-    {
-        const auto found = std::find_if(m_fields.begin(), m_fields.end(),
-                                        [&field](const auto &f) { return f.name == field; });
-        return value(int(found - m_fields.begin()) + 1);
-    }
+    if (position < 1 || position > m_fields.size())
+        return {};
+    if (m_fields[position - 1].type == FieldDefinition::Type::Number)
+        return number(position);
+    const QByteArrayView bytes = utf8(position);
+    return QString::fromUtf8(bytes.data(), bytes.size());
+}
 
-private:
-    sqlite3_stmt *m_statement;
-    const QList<FieldDefinition> &m_fields;
-};
+QByteArrayView TableDatabase::SelectedRow::utf8(int position) const
+{
+    // Column 0 is the id.
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, position));
+    return {bytes, sqlite3_column_bytes(m_statement, position)};
+}
 
-} // namespace
+double TableDatabase::SelectedRow::number(int position) const
+{
+    return sqlite3_column_double(m_statement, position);
+}
 
-bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const SelectedRecord &take)
+bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take)
 {
     Database *database = refreshedCurrent(false);
     if (database == nullptr)
@@ -1010,26 +999,48 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Sel
     QStringList columns{u"id"_s};
     for (int position = 1; position <= database->fieldCount(); ++position)
         columns.append(column(position));
+    // Parameters in test order, the texts of a OneOf test one after another.
+    QStringList parameters;
     QStringList conditions;
-    for (size_t i = 0; i < tests.size(); ++i) {
-        const FieldTest &test = tests[i];
+    QString order = u"id"_s;
+    for (const FieldTest &test : tests) {
         const int position = database->positionOf(test.field);
         if (position == 0)
             return fail(u"没有名为“%1”的字段"_s.arg(test.field));
-        const QString parameter = u"?%1"_s.arg(i + 1);
+        const QString name = column(position);
         if (test.kind == FieldTest::Kind::Contains) {
-            conditions.append(u"%1(%2, %3)"_s.arg(QLatin1StringView(TextSearch::containsFunction),
-                                                  column(position), parameter));
+            parameters.append(test.text);
+            conditions.append(
+                u"%1(%2, ?%3)"_s.arg(QLatin1StringView(TextSearch::containsFunction), name)
+                    .arg(parameters.size()));
             continue;
         }
         if (database->fields[position - 1].type != FieldDefinition::Type::Text)
             return fail(u"字段“%1”不是文本字段，不能按文本查找"_s.arg(test.field));
-        conditions.append(u"%1 = %2"_s.arg(column(position), parameter));
+        if (test.kind == FieldTest::Kind::Equals) {
+            parameters.append(test.text);
+            conditions.append(u"%1 = ?%2"_s.arg(name).arg(parameters.size()));
+            continue;
+        }
+        if (test.texts.isEmpty()) {
+            conditions.append(u"0"_s);
+            continue;
+        }
+        QStringList members;
+        QString rank = u"CASE %1"_s.arg(name);
+        for (const QString &text : test.texts) {
+            parameters.append(text);
+            members.append(u"?%1"_s.arg(parameters.size()));
+            rank += u" WHEN ?%1 THEN %1"_s.arg(parameters.size());
+        }
+        conditions.append(u"%1 IN (%2)"_s.arg(name, members.join(u", "_s)));
+        if (order == u"id"_s)
+            order = rank + u" END, id"_s;
     }
     QString sql = u"SELECT %1 FROM records"_s.arg(columns.join(u", "_s));
     if (!conditions.isEmpty())
         sql += u" WHERE "_s + conditions.join(u" AND "_s);
-    sql += u" ORDER BY id"_s;
+    sql += u" ORDER BY "_s + order;
 
     // A selection started while another of the same shape is still being read gets its own.
     SqliteStatement ownStatement;
@@ -1045,21 +1056,21 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Sel
     }
     SqliteStatement &statement = ownStatement.isValid() ? ownStatement : found->second;
     ResetLater resetLater(statement);
-    for (size_t i = 0; i < tests.size(); ++i)
-        statement.bind(int(i + 1), tests[i].text);
+    for (int i = 0; i < parameters.size(); ++i)
+        statement.bind(i + 1, parameters[i]);
 
-    // The ids were refreshed above and the statement's read lock keeps other connections
-    // from changing the file while it runs; file order is id order, so the numbers are
-    // found by one walk along the ids.
+    // The ids were refreshed above, and the statement's read lock keeps other connections from
+    // changing the file while it runs.
     const QList<FieldDefinition> fields = database->fields;
     const SelectedRow row(statement.get(), fields);
-    size_t next = 0; // in ids: where the next id is looked for
+    const bool inFileOrder = order == u"id"_s;
+    std::size_t next = 0; // in file order, where the next id is looked for
     int code;
     while ((code = statement.step()) == SQLITE_ROW) {
         const std::vector<sqlite3_int64> &ids = database->ids;
         const sqlite3_int64 id = statement.int64(0);
-        const auto at =
-            std::lower_bound(ids.begin() + qsizetype(std::min(next, ids.size())), ids.end(), id);
+        const auto from = ids.begin() + qsizetype(inFileOrder ? std::min(next, ids.size()) : 0);
+        const auto at = std::lower_bound(from, ids.end(), id);
         if (at == ids.end() || *at != id) {
             statement.reset();
             const QString error = database->loadIds();
@@ -1068,7 +1079,7 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Sel
                                               native(database->path))
                                         : error);
         }
-        next = size_t(at - ids.begin()) + 1;
+        next = std::size_t(at - ids.begin()) + 1;
         if (!take(int(next), row))
             return true;
     }

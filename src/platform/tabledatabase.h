@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+struct sqlite3_stmt;
 
 // One field of a table database: its name, kind and the longest text it holds.
 struct FieldDefinition
@@ -105,20 +109,41 @@ public:
     {
         enum class Kind
         {
-            Equals,   // a text field holds exactly the text
-            Contains, // the field's text holds the text, as TextSearch::contains() says
+            Equals,   // a text field holds exactly `text`
+            Contains, // the field's text holds `text`, as TextSearch::contains() says
+            OneOf,    // a text field holds exactly one of `texts`
         };
         QString field;
         QString text;
         Kind kind = Kind::Equals;
+        QStringList texts = {};
     };
-    // Takes one selected record: its number and its values. False stops the selection.
-    using SelectedRecord = std::function<bool(int recordNumber, const Record &record)>;
-    // Hands every record that passes all the tests to `take`, in file order, as one statement
-    // reads them (through an index where a test allows). False, with lastError(), when a field
-    // is unknown, an Equals test names a number field, or the file cannot be read; stopping
-    // early through `take` is no failure. `take` must not change the database.
-    bool selectRecords(const std::vector<FieldTest> &tests, const SelectedRecord &take);
+    // One record of a selection as the statement read it; valid while the receiver runs.
+    class SelectedRow
+    {
+    public:
+        QVariant value(int position) const; // as read() gives it; position from 1
+        // A text field's characters as UTF-8, without a QString made for them.
+        QByteArrayView utf8(int position) const;
+        double number(int position) const;
+
+    private:
+        friend class TableDatabase;
+        SelectedRow(sqlite3_stmt *statement, const QList<FieldDefinition> &fields)
+            : m_statement(statement), m_fields(fields)
+        {}
+        sqlite3_stmt *m_statement;
+        const QList<FieldDefinition> &m_fields;
+    };
+    // Takes one selected record and its number. False stops the selection.
+    using RowTaker = std::function<bool(int recordNumber, const SelectedRow &row)>;
+    // Hands every record that passes all the tests to `take`, as one statement reads them
+    // (through an index where a test allows): in file order, or with a OneOf test, ordered by
+    // which of its texts the record holds, in their order, then in file order. False, with
+    // lastError(), when a field is unknown, an Equals or OneOf test names a number field, or
+    // the file cannot be read; stopping early through `take` is no failure. `take` must not
+    // change the database.
+    bool selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take);
 
     QString lastError() const;
 

@@ -1,5 +1,13 @@
 #include "reports/recordquery.h"
 
+#include <QHash>
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "ledger/ledgerstore.h"
 #include "platform/conversions.h"
 #include "platform/reportlistmodel.h"
@@ -30,8 +38,45 @@ std::vector<TableDatabase::FieldTest> tests(const QuerySelection &selection)
     case QuerySelection::Kind::All:
         break;
     }
+    if (selection.days) {
+        Test days{LedgerStore::dayField, {}, Test::Kind::OneOf};
+        for (const QString &day : *selection.days)
+            days.texts.append(day);
+        tests.push_back(std::move(days));
+    }
     return tests;
 }
+
+// One QString for each distinct text of a column: its bytes are decoded once, and the list
+// knows the shared copies it is handed again without comparing them.
+class TextCache
+{
+public:
+    const QString &text(QByteArrayView utf8)
+    {
+        const std::string_view bytes(utf8.data(), std::size_t(utf8.size()));
+        auto found = m_texts.find(bytes);
+        if (found == m_texts.end()) {
+            // Texts that hardly repeat, such as remarks, would only fill it.
+            if (m_texts.size() >= limit)
+                m_texts.clear();
+            found = m_texts.emplace(std::string(bytes), QString::fromUtf8(utf8)).first;
+        }
+        return found->second;
+    }
+
+private:
+    static constexpr std::size_t limit = 4096;
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const
+        {
+            return std::hash<std::string_view>()(bytes);
+        }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
 
 } // namespace
 
@@ -47,14 +92,6 @@ QList<ReportColumn> columns()
     };
 }
 
-ReportRow resultRow(int recordNumber, const TableDatabase::Record &record)
-{
-    return {{ReportCell::day(record.value(1).toString()), record.value(2).toString(),
-             record.value(3).toString(), ReportCell::amount(record.value(4).toDouble()),
-             record.value(5).toString(), ReportCell::wholeNumber(recordNumber)},
-            recordNumber};
-}
-
 bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
          const Pace &pace)
 {
@@ -64,34 +101,37 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
     if (progress.recordCount == 0)
         return true;
     progress.dayCount = selection.days ? int(selection.days->size()) : 0;
+    QHash<QString, int> dayNumbers;
+    for (int day = 0; day < progress.dayCount; ++day)
+        dayNumbers.insert((*selection.days)[std::size_t(day)], day + 1);
 
-    std::vector<ReportRow> rows;
-    rows.reserve(blockRows);
+    // The rows of one block, kept from block to block so that their cells are reused.
+    std::vector<ReportRow> rows(blockRows, ReportRow{QList<ReportCell>(ColumnCount), 0});
+    std::size_t used = 0;
+    std::array<TextCache, RemarkColumn + 1> texts;
     bool stopped = false;
     const auto handOn = [&] {
-        list.appendRows(rows);
-        rows.clear();
+        list.appendRows(std::span(rows.data(), used));
+        if (used > 0 && progress.dayCount > 0)
+            progress.day = dayNumbers.value(rows[used - 1].cells[DayColumn].text(), progress.day);
+        used = 0;
         stopped = !pace(progress);
         return !stopped;
     };
-    const auto take = [&](int number, const TableDatabase::Record &record) {
-        rows.push_back(resultRow(number, record));
+    // Fields in the ledger's order: 日期, 类别, 项目, 金额, 备注.
+    const auto take = [&](int number, const TableDatabase::SelectedRow &record) {
+        QList<ReportCell> &cells = rows[used++].cells;
+        cells[DayColumn] = ReportCell::day(texts[DayColumn].text(record.utf8(1)));
+        cells[CategoryColumn] = texts[CategoryColumn].text(record.utf8(2));
+        cells[ItemColumn] = texts[ItemColumn].text(record.utf8(3));
+        cells[AmountColumn] = ReportCell::amount(record.number(4));
+        cells[RemarkColumn] = texts[RemarkColumn].text(record.utf8(5));
+        cells[NumberColumn] = ReportCell::wholeNumber(number);
+        rows[used - 1].itemValue = number;
         progress.record = number;
-        return rows.size() < blockRows || handOn();
+        return used < blockRows || handOn();
     };
-
-    std::vector<TableDatabase::FieldTest> dayTests = tests(selection);
-    if (!selection.days)
-        return database.selectRecords(dayTests, take) && !stopped && handOn();
-    dayTests.push_back({LedgerStore::dayField, {}});
-    for (const QString &day : *selection.days) {
-        ++progress.day;
-        progress.record = 0;
-        dayTests.back().text = day;
-        if (!database.selectRecords(dayTests, take) || stopped || !handOn())
-            return false;
-    }
-    return true;
+    return database.selectRecords(tests(selection), take) && !stopped && handOn();
 }
 
 Totals totals(const ReportListModel &list)

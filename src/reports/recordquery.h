@@ -11,7 +11,6 @@
 
 class ReportListModel;
 struct ReportColumn;
-struct ReportRow;
 
 // What a query asks of the ledger: records of one kind, optionally of listed days only.
 struct QuerySelection
@@ -51,10 +50,6 @@ enum Column
 };
 QList<ReportColumn> columns();
 
-// The row of a ledger record: its five fields, the amount as two decimals, and its record
-// number in the last column and as item value.
-ReportRow resultRow(int recordNumber, const TableDatabase::Record &record);
-
 // How far a run has come: day of dayCount (0 of 0 without a range), and the record number
 // last read of the ledger's recordCount.
 struct Progress
@@ -69,9 +64,9 @@ struct Progress
 using Pace = std::function<bool(const Progress &)>;
 
 // Empties the list and fills it with a row for every record the selection takes, from the
-// current database (the ledger). Each day, or the whole ledger without a range, is read by one
-// statement. False when the ledger cannot be read (the engine's lastError() says why) or the
-// pace stopped the run.
+// current database (the ledger), read by one statement: the five fields (the amount as two
+// decimals) and the record number, also as the row's item value. False when the ledger cannot be
+// read (the engine's lastError() says why) or the pace stopped the run.
 bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
          const Pace &pace);
 

@@ -524,7 +524,7 @@ private slots:
                               {u"I"_s, u"支出"_s, 30, u"C:\\d"_s}}));
         QStringList found;
         QVERIFY(f.database.selectRecords({{field, key, TableDatabase::FieldTest::Kind::Contains}},
-                                         [&found](int, const TableDatabase::Record &record) {
+                                         [&found](int, const TableDatabase::SelectedRow &record) {
                                              found.append(record.value(1).toString());
                                              return true;
                                          }));
@@ -545,8 +545,8 @@ private slots:
         const std::vector<TableDatabase::FieldTest> tests = {{u"名称"_s, u"A"_s},
                                                              {u"类别"_s, u"支出"_s}};
         QList<std::pair<int, double>> found;
-        const auto take = [&found](int number, const TableDatabase::Record &record) {
-            found.append({number, record.value(u"金额"_s).toDouble()});
+        const auto take = [&found](int number, const TableDatabase::SelectedRow &record) {
+            found.append({number, record.number(3)});
             return found.size() < 2;
         };
         QVERIFY(f.database.selectRecords(tests, take));
@@ -554,6 +554,31 @@ private slots:
         found.clear();
         QVERIFY(f.database.selectRecords({}, take));
         QCOMPARE(found, (QList<std::pair<int, double>>{{1, 2}, {2, 3}}));
+    }
+
+    // Records holding one of the texts come by the texts' order, then in file order.
+    void selectionByOneOfTheTexts_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("in the texts' order")
+            << QStringList{u"B"_s, u"A"_s, u"C"_s} << QList<int>{3, 2, 4, 1, 5};
+        QTest::newRow("one text") << QStringList{u"A"_s} << QList<int>{2, 4};
+        QTest::newRow("no texts") << QStringList{} << QList<int>{};
+    }
+    void selectionByOneOfTheTexts()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, numbers);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"C"_s, u"A"_s, u"B"_s, u"A"_s, u"C"_s})));
+        TableDatabase::FieldTest test{u"名称"_s, {}, TableDatabase::FieldTest::Kind::OneOf, texts};
+        QList<int> found;
+        QVERIFY(f.database.selectRecords({test}, [&found](int number, const auto &) {
+            found.append(number);
+            return true;
+        }));
+        QCOMPARE(found, numbers);
     }
 
     void selectionRefusesWhatItCannotAnswer_data()
@@ -564,6 +589,8 @@ private slots:
         QTest::newRow("unknown field") << u"价格"_s << 0 << u"没有名为“价格”的字段"_s;
         QTest::newRow("number compared as text")
             << u"金额"_s << 0 << u"字段“金额”不是文本字段，不能按文本查找"_s;
+        QTest::newRow("number among texts")
+            << u"金额"_s << 2 << u"字段“金额”不是文本字段，不能按文本查找"_s;
     }
     void selectionRefusesWhatItCannotAnswer()
     {
@@ -575,7 +602,7 @@ private slots:
         bool called = false;
         QVERIFY(!f.database.selectRecords(
             {{field, u"1"_s, TableDatabase::FieldTest::Kind(kind)}},
-            [&called](int, const TableDatabase::Record &) { return called = true; }));
+            [&called](int, const TableDatabase::SelectedRow &) { return called = true; }));
         QVERIFY(!called);
         QCOMPARE(f.database.lastError(), error);
     }
