@@ -826,13 +826,24 @@ bool TableDatabase::markDeleted()
 
 bool TableDatabase::purge()
 {
-    Database *database = refreshedCurrent(false);
+    return purgeMarked(false);
+}
+
+bool TableDatabase::purgeMarked(bool markCurrent)
+{
+    Database *database = refreshedCurrent(markCurrent);
     if (database == nullptr)
         return false;
     SqliteConnection &connection = database->connection;
     int code = connection.exec(u"BEGIN IMMEDIATE"_s);
     if (code != SQLITE_OK)
         return fail(database->failure(code));
+    if (markCurrent) {
+        database->markDeleted.bind(1, database->ids[size_t(database->current - 1)]);
+        code = database->markDeleted.run();
+        if (code == SQLITE_DONE)
+            code = SQLITE_OK;
+    }
     std::vector<sqlite3_int64> removed;
     {
         SqliteStatement marked(connection.get(), u"SELECT id FROM records WHERE deleted = 1"_s);
@@ -969,6 +980,47 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
     return numbers;
 }
 
+bool TableDatabase::removeCurrent()
+{
+    return purgeMarked(true);
+}
+
+namespace {
+
+// Calls back now and then while a statement works, also before its first row; a false answer
+// interrupts the statement.
+class ProgressCalls
+{
+public:
+    ProgressCalls(sqlite3 *db, const std::function<bool()> &callback)
+        : m_db(db), m_callback(callback)
+    {
+        if (m_callback)
+            sqlite3_progress_handler(m_db, 1000, &ProgressCalls::call, this);
+    }
+    ~ProgressCalls()
+    {
+        if (m_callback)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    ProgressCalls(const ProgressCalls &) = delete;
+    ProgressCalls &operator=(const ProgressCalls &) = delete;
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int call(void *self)
+    {
+        auto *calls = static_cast<ProgressCalls *>(self);
+        calls->m_stopped = !calls->m_callback();
+        return calls->m_stopped ? 1 : 0;
+    }
+    sqlite3 *m_db;
+    const std::function<bool()> &m_callback;
+    bool m_stopped = false;
+};
+
+} // namespace
+
 QVariant TableDatabase::SelectedRow::value(int position) const
 {
     if (position < 1 || position > m_fields.size())
@@ -991,7 +1043,8 @@ double TableDatabase::SelectedRow::number(int position) const
     return sqlite3_column_double(m_statement, position);
 }
 
-bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take)
+bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take,
+                                  const std::function<bool()> &whileReading)
 {
     Database *database = refreshedCurrent(false);
     if (database == nullptr)
@@ -1064,6 +1117,7 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Row
     const QList<FieldDefinition> fields = database->fields;
     const SelectedRow row(statement.get(), fields);
     const bool inFileOrder = order == u"id"_s;
+    const ProgressCalls progressCalls(database->connection.get(), whileReading);
     std::size_t next = 0; // in file order, where the next id is looked for
     int code;
     while ((code = statement.step()) == SQLITE_ROW) {
@@ -1083,7 +1137,7 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Row
         if (!take(int(next), row))
             return true;
     }
-    if (code != SQLITE_DONE)
+    if (code != SQLITE_DONE && !progressCalls.stopped())
         return fail(database->failure(code));
     return true;
 }

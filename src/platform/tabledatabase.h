@@ -104,6 +104,9 @@ public:
                                      const QString &secondField = {},
                                      const QString &secondValue = {});
 
+    // Marks the current record deleted and purges, in one transaction: either both or neither.
+    bool removeCurrent();
+
     // A test of selectRecords() on one field.
     struct FieldTest
     {
@@ -141,9 +144,11 @@ public:
     // (through an index where a test allows): in file order, or with a OneOf test, ordered by
     // which of its texts the record holds, in their order, then in file order. False, with
     // lastError(), when a field is unknown, an Equals or OneOf test names a number field, or
-    // the file cannot be read; stopping early through `take` is no failure. `take` must not
-    // change the database.
-    bool selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take);
+    // the file cannot be read; stopping early is no failure. `whileReading` is called now and
+    // then while the statement works between rows (a search that finds little, a sort before
+    // the first row); false stops the selection. Neither callback may change the database.
+    bool selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take,
+                       const std::function<bool()> &whileReading = {});
 
     QString lastError() const;
 
@@ -158,6 +163,8 @@ private:
     // currentOrFail() and refresh() in one: null when either fails.
     Database *refreshedCurrent(bool needRecord) const;
     bool fail(const QString &message) const;
+    // purge(), with the current record marked first in the same transaction when asked.
+    bool purgeMarked(bool markCurrent);
 
     std::map<QString, std::unique_ptr<Database>> m_databases;
     QString m_current;

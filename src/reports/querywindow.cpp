@@ -1,6 +1,5 @@
 #include "reports/querywindow.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPointer>
 
@@ -25,8 +24,6 @@ namespace {
 
 // The longest range a query lists: 92 days apart, 93 days.
 constexpr qint64 longestRange = 92;
-// While a pass runs, the window gets its events at least this often.
-constexpr qint64 eventIntervalMs = 40;
 
 const QString allItems = QStringLiteral("所有项目");
 
@@ -217,8 +214,6 @@ bool QueryWindow::fill(const QuerySelection &selection)
     }
     m_running = true;
     QPointer<QueryWindow> alive(this);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
     bool barsSet = false;
     const auto pace = [&](const RecordQuery::Progress &progress) {
         if (!barsSet) {
@@ -229,11 +224,8 @@ bool QueryWindow::fill(const QuerySelection &selection)
         }
         if (progress.dayCount > 0)
             m_ui->进度条1->setValue(progress.day);
-        m_ui->进度条2->setValue(std::max(progress.record, m_ui->进度条2->minimum()));
-        if (sinceEvents.elapsed() < eventIntervalMs)
-            return true;
+        m_ui->进度条2->setValue(progress.record);
         letPendingEventsRun();
-        sinceEvents.restart();
         return alive && !m_closing;
     };
     const BusyPass busy;

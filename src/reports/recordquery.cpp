@@ -1,5 +1,6 @@
 #include "reports/recordquery.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <array>
@@ -16,8 +17,9 @@ namespace RecordQuery {
 
 namespace {
 
-// Rows go into the list in blocks of this many, each followed by a call of the pace.
+// Rows go into the list in blocks of at most this many.
 constexpr std::size_t blockRows = 4096;
+constexpr qint64 paceIntervalMs = 40;
 
 std::vector<TableDatabase::FieldTest> tests(const QuerySelection &selection)
 {
@@ -106,32 +108,43 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
         dayNumbers.insert((*selection.days)[std::size_t(day)], day + 1);
 
     // The rows of one block, kept from block to block so that their cells are reused.
-    std::vector<ReportRow> rows(blockRows, ReportRow{QList<ReportCell>(ColumnCount), 0});
+    std::vector<ReportRow> rows;
     std::size_t used = 0;
     std::array<TextCache, RemarkColumn + 1> texts;
-    bool stopped = false;
-    const auto handOn = [&] {
+    const auto flush = [&] {
         list.appendRows(std::span(rows.data(), used));
         if (used > 0 && progress.dayCount > 0)
             progress.day = dayNumbers.value(rows[used - 1].cells[DayColumn].text(), progress.day);
         used = 0;
+    };
+    QElapsedTimer sincePace;
+    sincePace.start();
+    bool stopped = false;
+    const auto paceNow = [&] {
+        flush();
         stopped = !pace(progress);
+        sincePace.restart();
         return !stopped;
     };
+    const auto paceWhenDue = [&] { return sincePace.elapsed() < paceIntervalMs || paceNow(); };
     // Fields in the ledger's order: 日期, 类别, 项目, 金额, 备注.
     const auto take = [&](int number, const TableDatabase::SelectedRow &record) {
-        QList<ReportCell> &cells = rows[used++].cells;
-        cells[DayColumn] = ReportCell::day(texts[DayColumn].text(record.utf8(1)));
-        cells[CategoryColumn] = texts[CategoryColumn].text(record.utf8(2));
-        cells[ItemColumn] = texts[ItemColumn].text(record.utf8(3));
-        cells[AmountColumn] = ReportCell::amount(record.number(4));
-        cells[RemarkColumn] = texts[RemarkColumn].text(record.utf8(5));
-        cells[NumberColumn] = ReportCell::wholeNumber(number);
-        rows[used - 1].itemValue = number;
+        if (used == rows.size())
+            rows.push_back({QList<ReportCell>(ColumnCount), 0});
+        ReportRow &row = rows[used++];
+        row.cells[DayColumn] = ReportCell::day(texts[DayColumn].text(record.utf8(1)));
+        row.cells[CategoryColumn] = texts[CategoryColumn].text(record.utf8(2));
+        row.cells[ItemColumn] = texts[ItemColumn].text(record.utf8(3));
+        row.cells[AmountColumn] = ReportCell::amount(record.number(4));
+        row.cells[RemarkColumn] = texts[RemarkColumn].text(record.utf8(5));
+        row.cells[NumberColumn] = ReportCell::wholeNumber(number);
+        row.itemValue = number;
         progress.record = number;
-        return used < blockRows || handOn();
+        if (used == blockRows)
+            flush();
+        return used % 64 != 0 || paceWhenDue();
     };
-    return database.selectRecords(tests(selection), take) && !stopped && handOn();
+    return database.selectRecords(tests(selection), take, paceWhenDue) && !stopped && paceNow();
 }
 
 Totals totals(const ReportListModel &list)

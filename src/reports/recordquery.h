@@ -59,8 +59,8 @@ struct Progress
     int record = 0;
     int recordCount = 0;
 };
-// Called now and then during a run, after the rows read so far are in the list; false stops
-// the run at once, and the run touches nothing after that.
+// Called about every 40 ms during a run and once at its end, each time after the rows read so
+// far are in the list; false stops the run at once, and the run touches nothing after that.
 using Pace = std::function<bool(const Progress &)>;
 
 // Empties the list and fills it with a row for every record the selection takes, from the

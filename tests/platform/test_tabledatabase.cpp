@@ -133,13 +133,20 @@ private slots:
         QTest::addColumn<int>("currentBefore");
         QTest::addColumn<QStringList>("remaining");
         QTest::addColumn<int>("currentAfter");
+        QTest::addColumn<bool>("removeCurrent");
         QTest::newRow("middle") << QList<int>{3} << 3 << QStringList{u"A"_s, u"B"_s, u"D"_s, u"E"_s}
-                                << 3;
+                                << 3 << false;
         QTest::newRow("first and last, current clamped")
-            << QList<int>{1, 5} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3;
-        QTest::newRow("all") << QList<int>{1, 2, 3, 4, 5} << 2 << QStringList{} << 0;
+            << QList<int>{1, 5} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3 << false;
+        QTest::newRow("all") << QList<int>{1, 2, 3, 4, 5} << 2 << QStringList{} << 0 << false;
         QTest::newRow("none marked")
-            << QList<int>{} << 2 << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << 2;
+            << QList<int>{} << 2 << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << 2
+            << false;
+        // removeCurrent() marks the current record and purges in one go.
+        QTest::newRow("current removed")
+            << QList<int>{} << 3 << QStringList{u"A"_s, u"B"_s, u"D"_s, u"E"_s} << 3 << true;
+        QTest::newRow("current removed with a marked one")
+            << QList<int>{1} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3 << true;
     }
     void purgeRenumbers()
     {
@@ -147,6 +154,7 @@ private slots:
         QFETCH(int, currentBefore);
         QFETCH(QStringList, remaining);
         QFETCH(int, currentAfter);
+        QFETCH(bool, removeCurrent);
         Fixture f;
         QVERIFY(f.createWith(named({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s})));
         for (const int number : marked) {
@@ -154,7 +162,7 @@ private slots:
             QVERIFY(f.database.markDeleted());
         }
         QVERIFY(f.database.goTo(currentBefore));
-        QVERIFY(f.database.purge());
+        QVERIFY(removeCurrent ? f.database.removeCurrent() : f.database.purge());
         QCOMPARE(f.database.currentRecord(), currentAfter);
         QCOMPARE(f.names(), remaining);
         // Searches give the new numbers as well.
@@ -579,6 +587,19 @@ private slots:
             return true;
         }));
         QCOMPARE(found, numbers);
+    }
+
+    // A search that finds nothing for a long while still calls back, and stops when told.
+    void selectionStopsWhileReading()
+    {
+        int calls = 0;
+        bool taken = false;
+        QVERIFY(m_ledger.database.selectRecords(
+            {{u"项目"_s, u"找不到"_s, TableDatabase::FieldTest::Kind::Contains}},
+            [&taken](int, const auto &) { return taken = true; },
+            [&calls] { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
+        QVERIFY(!taken);
     }
 
     void selectionRefusesWhatItCannotAnswer_data()
