@@ -206,14 +206,16 @@ void deleteMiddleFloor(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(queryAllEngine)->Apply(sizes);
-BENCHMARK(queryAllFloor)->Apply(sizes);
+// A pass over a large ledger takes about a second: a few of them, so that one slow moment of
+// the machine does not decide the figure.
+BENCHMARK(queryAllEngine)->Apply(sizes)->MinTime(3);
+BENCHMARK(queryAllFloor)->Apply(sizes)->MinTime(3);
 BENCHMARK(rangeItemEngine)->Apply(sizes);
 BENCHMARK(rangeItemFloor)->Apply(sizes);
 BENCHMARK(remarkEngine)->Apply(sizes);
 BENCHMARK(remarkFloor)->Apply(sizes);
 // Every deletion waits for the disk: a fixed number of them is enough.
-BENCHMARK(deleteMiddleEngine)->Apply(sizes)->Iterations(20);
-BENCHMARK(deleteMiddleFloor)->Apply(sizes)->Iterations(20);
+BENCHMARK(deleteMiddleEngine)->Apply(sizes)->Iterations(100);
+BENCHMARK(deleteMiddleFloor)->Apply(sizes)->Iterations(100);
 
 BENCHMARK_MAIN();

@@ -169,8 +169,8 @@ struct TableDatabase::Database
     SqliteStatement insert;
     SqliteStatement markDeleted;
     SqliteStatement readDataVersion;
-    std::map<int, SqliteStatement> matching;       // by the shape of the search
-    std::map<QString, SqliteStatement> selections; // by their SQL
+    std::map<int, SqliteStatement> matching;                // by the shape of the search
+    std::map<std::vector<int>, SqliteStatement> selections; // by the shape of the selection
 
     int fieldCount() const { return int(fields.size()); }
     int recordCount() const { return int(ids.size()); }
@@ -1049,61 +1049,78 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Row
     Database *database = refreshedCurrent(false);
     if (database == nullptr)
         return false;
-    QStringList columns{u"id"_s};
-    for (int position = 1; position <= database->fieldCount(); ++position)
-        columns.append(column(position));
-    // Parameters in test order, the texts of a OneOf test one after another.
+    // Parameters in test order, the texts of a OneOf test one after another; the shape of the
+    // statement (field, kind and count of texts of each test) finds it prepared.
     QStringList parameters;
-    QStringList conditions;
-    QString order = u"id"_s;
+    std::vector<int> shape;
+    bool inFileOrder = true;
     for (const FieldTest &test : tests) {
         const int position = database->positionOf(test.field);
         if (position == 0)
             return fail(u"没有名为“%1”的字段"_s.arg(test.field));
-        const QString name = column(position);
-        if (test.kind == FieldTest::Kind::Contains) {
-            parameters.append(test.text);
-            conditions.append(
-                u"%1(%2, ?%3)"_s.arg(QLatin1StringView(TextSearch::containsFunction), name)
-                    .arg(parameters.size()));
-            continue;
-        }
-        if (database->fields[position - 1].type != FieldDefinition::Type::Text)
+        if (test.kind != FieldTest::Kind::Contains &&
+            database->fields[position - 1].type != FieldDefinition::Type::Text)
             return fail(u"字段“%1”不是文本字段，不能按文本查找"_s.arg(test.field));
-        if (test.kind == FieldTest::Kind::Equals) {
+        shape.push_back(position * 4 + int(test.kind));
+        if (test.kind != FieldTest::Kind::OneOf) {
             parameters.append(test.text);
-            conditions.append(u"%1 = ?%2"_s.arg(name).arg(parameters.size()));
             continue;
         }
-        if (test.texts.isEmpty()) {
-            conditions.append(u"0"_s);
-            continue;
-        }
-        QStringList members;
-        QString rank = u"CASE %1"_s.arg(name);
-        for (const QString &text : test.texts) {
-            parameters.append(text);
-            members.append(u"?%1"_s.arg(parameters.size()));
-            rank += u" WHEN ?%1 THEN %1"_s.arg(parameters.size());
-        }
-        conditions.append(u"%1 IN (%2)"_s.arg(name, members.join(u", "_s)));
-        if (order == u"id"_s)
-            order = rank + u" END, id"_s;
+        shape.push_back(int(test.texts.size()));
+        parameters.append(test.texts);
+        inFileOrder = inFileOrder && test.texts.isEmpty();
     }
-    QString sql = u"SELECT %1 FROM records"_s.arg(columns.join(u", "_s));
-    if (!conditions.isEmpty())
-        sql += u" WHERE "_s + conditions.join(u" AND "_s);
-    sql += u" ORDER BY "_s + order;
+    const auto statementText = [&] {
+        QStringList columns{u"id"_s};
+        for (int position = 1; position <= database->fieldCount(); ++position)
+            columns.append(column(position));
+        QStringList conditions;
+        QString order = u"id"_s;
+        int parameter = 0;
+        for (const FieldTest &test : tests) {
+            const QString name = column(database->positionOf(test.field));
+            switch (test.kind) {
+            case FieldTest::Kind::Contains:
+                conditions.append(
+                    u"%1(%2, ?%3)"_s.arg(QLatin1StringView(TextSearch::containsFunction), name)
+                        .arg(++parameter));
+                break;
+            case FieldTest::Kind::Equals:
+                conditions.append(u"%1 = ?%2"_s.arg(name).arg(++parameter));
+                break;
+            case FieldTest::Kind::OneOf: {
+                if (test.texts.isEmpty()) {
+                    conditions.append(u"0"_s);
+                    break;
+                }
+                QStringList members;
+                QString rank = u"CASE "_s + name;
+                for (qsizetype i = 0; i < test.texts.size(); ++i) {
+                    members.append(u"?%1"_s.arg(++parameter));
+                    rank += u" WHEN ?%1 THEN %1"_s.arg(parameter);
+                }
+                conditions.append(u"%1 IN (%2)"_s.arg(name, members.join(u", "_s)));
+                if (order == u"id"_s)
+                    order = rank + u" END, id"_s;
+                break;
+            }
+            }
+        }
+        QString sql = u"SELECT %1 FROM records"_s.arg(columns.join(u", "_s));
+        if (!conditions.isEmpty())
+            sql += u" WHERE "_s + conditions.join(u" AND "_s);
+        return sql + u" ORDER BY "_s + order;
+    };
 
     // A selection started while another of the same shape is still being read gets its own.
     SqliteStatement ownStatement;
-    auto found = database->selections.find(sql);
+    auto found = database->selections.find(shape);
     if (found == database->selections.end() || sqlite3_stmt_busy(found->second.get())) {
-        SqliteStatement prepared(database->connection.get(), sql);
+        SqliteStatement prepared(database->connection.get(), statementText());
         if (!prepared.isValid())
             return fail(database->failure(prepared.prepareCode()));
         if (found == database->selections.end())
-            found = database->selections.emplace(sql, std::move(prepared)).first;
+            found = database->selections.emplace(shape, std::move(prepared)).first;
         else
             ownStatement = std::move(prepared);
     }
@@ -1116,7 +1133,6 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Row
     // changing the file while it runs.
     const QList<FieldDefinition> fields = database->fields;
     const SelectedRow row(statement.get(), fields);
-    const bool inFileOrder = order == u"id"_s;
     const ProgressCalls progressCalls(database->connection.get(), whileReading);
     std::size_t next = 0; // in file order, where the next id is looked for
     int code;
