@@ -25,8 +25,7 @@ public:
 
     // Lists the records the inputs select, as 查询 does.
     void runQuery();
-
-protected:
+    // Closing stops a pass that is running.
     void done(int result) override;
 
 private:
