@@ -868,9 +868,14 @@ bool TableDatabase::purgeMarked(bool markCurrent)
     if (removed.empty())
         return true;
     std::sort(removed.begin(), removed.end());
-    std::erase_if(database->ids, [&removed](sqlite3_int64 id) {
-        return std::binary_search(removed.begin(), removed.end(), id);
-    });
+    // The records before the first removed one keep their places.
+    std::vector<sqlite3_int64> &ids = database->ids;
+    const auto from = std::lower_bound(ids.begin(), ids.end(), removed.front());
+    ids.erase(std::remove_if(from, ids.end(),
+                             [&removed](sqlite3_int64 id) {
+                                 return std::binary_search(removed.begin(), removed.end(), id);
+                             }),
+              ids.end());
     database->cache.clear();
     database->current = std::min(database->current, database->recordCount());
     return true;
