@@ -13,6 +13,7 @@
 #include "platform/tabledatabase_sql.h"
 
 #include "ledgergenerator.h"
+#include "rawledger.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,38 +25,6 @@ const QString item = u"项目"_s;
 const QString amount = u"金额"_s;
 const QString remark = u"备注"_s;
 const QString expense = u"支出"_s;
-
-// The ledger file plus a plain connection to it, opened with the key.
-class Raw
-{
-public:
-    explicit Raw(const QString &path)
-    {
-        m_connection.open(path, benchLedgerPassword(), false);
-        m_db = m_connection.get();
-        exec("SELECT count(*) FROM sqlite_master"); // derives the key
-    }
-    ~Raw()
-    {
-        for (sqlite3_stmt *statement : m_statements)
-            sqlite3_finalize(statement);
-    }
-    void exec(const char *sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-    sqlite3_stmt *prepare(const QString &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) !=
-            SQLITE_OK)
-            std::abort();
-        m_statements.push_back(statement);
-        return statement;
-    }
-
-private:
-    SqliteConnection m_connection; // keyed with the engine's cipher settings
-    sqlite3 *m_db = nullptr;
-    std::vector<sqlite3_stmt *> m_statements;
-};
 
 // The five fields in the floor's hands: what a caller of the engine gets, too.
 struct Fields
@@ -88,13 +57,6 @@ QString fieldColumns()
     for (int position = 1; position <= 5; ++position)
         columns.append(TableDatabaseSql::column(position));
     return columns.join(u", "_s);
-}
-
-TableDatabase &openedEngine(TableDatabase &database, const QString &path)
-{
-    if (!database.open(path, u"money"_s, benchLedgerPassword()))
-        std::abort();
-    return database;
 }
 
 // 93 consecutive day texts from a day picked by the seed.
@@ -221,18 +183,6 @@ void daySearchFloor(benchmark::State &state)
     }
 }
 
-// A copy of the ledger to append to, so that the cached one keeps its size.
-struct Scratch
-{
-    explicit Scratch(int n)
-    {
-        if (!QFile::copy(cachedLedger(n), path))
-            std::abort();
-    }
-    QTemporaryDir dir{QDir::tempPath() + u"/ordanu-bench-append-XXXXXX"_s};
-    QString path = dir.filePath(u"ledger.men"_s);
-};
-
 const QList<QVariant> appended = {u"2024-01-02 星期二"_s, expense, u"午饭"_s, 23.5, u"无"_s};
 
 void appendEngine(benchmark::State &state)
@@ -274,11 +224,6 @@ void appendFloor(benchmark::State &state)
             sqlite3_reset(insert);
         }
     }
-}
-
-void sizes(benchmark::internal::Benchmark *benchmark)
-{
-    benchmark->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

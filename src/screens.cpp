@@ -200,7 +200,6 @@ int main(int argc, char *argv[])
                  output + u"04-expenseitems.png"_s);
     ok &= render(new ItemEditorWindow(context, session, RecordKind::Income, main),
                  output + u"05-incomeitems.png"_s);
-    ok &= render(new ModifyRecordWindow(context, main), output + u"06-modifyrecord.png"_s);
     auto *settings = new SettingsWindow(context, session, main);
     fillPasswords(settings);
     ok &= render(settings, output + u"07-settings.png"_s);
@@ -219,7 +218,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot add a sample record: %s\n",
                          qUtf8Printable(ledger.lastError()));
     }
-    auto *query = new QueryWindow(context, main);
+    ok &= render(new ModifyRecordWindow(context, session, LedgerStore::expense, 1, main),
+                 output + u"06-modifyrecord.png"_s);
+    auto *query = new QueryWindow(context, session, main);
     ok &= grab(query, output + u"09-query.png"_s);
     if (auto *run = query->findChild<QPushButton *>(u"按钮_查询"_s))
         run->click();

@@ -1,7 +1,6 @@
 #include "ledger/addrecordwindow.h"
 
 #include "ledger/daytext.h"
-#include "ledger/itemeditorwindow.h"
 #include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/recordinputs.h"
@@ -43,19 +42,10 @@ void AddRecordWindow::addRecord()
     QComboBox *chooser = m_ui->组合框_项目;
     QLineEdit *amount = m_ui->编辑框_金额;
     QPlainTextEdit *remark = m_ui->编辑框_备注;
-    if (chooser->currentText().isEmpty()) {
-        showError(QStringLiteral("请选择项目！！"));
-        chooser->setFocus();
+    if (!RecordInputs::checkEntry(m_context, this,
+                                  {chooser, amount, remark, QStringLiteral("请选择项目！！"),
+                                   QStringLiteral("请输入金额！！")}))
         return;
-    }
-    // An unfinished number ("-", ".") counts as no amount.
-    if (!RecordInputs::hasAmount(amount)) {
-        showError(QStringLiteral("请输入金额！！"));
-        amount->setFocus();
-        return;
-    }
-    if (remark->toPlainText().isEmpty())
-        remark->setPlainText(QStringLiteral("无"));
 
     LedgerStore ledger(m_context.database);
     if (!ledger.makeCurrent()) {
@@ -84,21 +74,12 @@ void AddRecordWindow::addRecord()
 
 void AddRecordWindow::saveTypedItem()
 {
-    QComboBox *chooser = m_ui->组合框_项目;
-    const QString item = chooser->currentText();
-    if (item.isEmpty())
-        return;
-    chooser->insertItem(0, item);
-    writeItemsFromChooser(m_context, *chooser, m_session.itemsPath(m_kind), this);
+    RecordInputs::saveTypedItem(m_context, m_session, m_kind, m_ui->组合框_项目, this);
 }
 
 void AddRecordWindow::editItems()
 {
-    auto *editor = new ItemEditorWindow(m_context, m_session, m_kind, this);
-    connect(editor, &ItemEditorWindow::itemsSaved, this, [this, editor] {
-        loadItemsIntoChooser(m_context, m_ui->组合框_项目, m_session.itemsPath(m_kind), editor);
-    });
-    editor->exec();
+    RecordInputs::editItems(m_context, m_session, m_kind, m_ui->组合框_项目, this);
 }
 
 void AddRecordWindow::showError(const QString &text)

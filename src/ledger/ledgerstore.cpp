@@ -62,5 +62,5 @@ bool LedgerStore::rewriteCurrent(const LedgerEntry &entry)
 
 bool LedgerStore::removeCurrent()
 {
-    return m_database.markDeleted() && m_database.purge();
+    return m_database.removeCurrent();
 }

@@ -43,7 +43,8 @@ public:
     LedgerEntry readCurrent() const;
     QVariant readField(const QString &field) const;
     bool rewriteCurrent(const LedgerEntry &entry);
-    // Marks the current record deleted, then purges; later records move down one number.
+    // Marks the current record deleted and purges, as one change; later records move down one
+    // number.
     bool removeCurrent();
     QString lastError() const { return m_database.lastError(); }
 

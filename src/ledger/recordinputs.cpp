@@ -2,8 +2,15 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include "ledger/itemeditorwindow.h"
+#include "ledger/itemlists.h"
+#include "ledger/usersession.h"
+#include "platform/appcontext.h"
+#include "platform/dialogs.h"
 
 namespace {
 
@@ -45,6 +52,44 @@ bool hasAmount(const QLineEdit *box)
 void setUpItemChooser(QComboBox *chooser)
 {
     chooser->setCompleter(nullptr);
+}
+
+bool checkEntry(AppContext &context, QWidget *window, const Entry &entry)
+{
+    const auto missing = [&context, window](const QString &message, QWidget *input) {
+        context.dialogs.message(window, message, Dialogs::Icon::Error);
+        input->setFocus();
+        return false;
+    };
+    if (entry.chooser->currentText().isEmpty())
+        return missing(entry.noItem, entry.chooser);
+    // An unfinished number ("-", ".") counts as no amount.
+    if (!hasAmount(entry.amount))
+        return missing(entry.noAmount, entry.amount);
+    if (entry.remark->toPlainText().isEmpty())
+        entry.remark->setPlainText(QStringLiteral("无"));
+    return true;
+}
+
+void saveTypedItem(AppContext &context, const UserSession &session, RecordKind kind,
+                   QComboBox *chooser, QWidget *window)
+{
+    const QString item = chooser->currentText();
+    if (item.isEmpty())
+        return;
+    chooser->insertItem(0, item);
+    writeItemsFromChooser(context, *chooser, session.itemsPath(kind), window);
+}
+
+void editItems(AppContext &context, const UserSession &session, RecordKind kind, QComboBox *chooser,
+               QWidget *window)
+{
+    auto *editor = new ItemEditorWindow(context, session, kind, window);
+    QObject::connect(editor, &ItemEditorWindow::itemsSaved, chooser,
+                     [&context, &session, kind, chooser, editor] {
+                         loadItemsIntoChooser(context, chooser, session.itemsPath(kind), editor);
+                     });
+    editor->exec();
 }
 
 } // namespace RecordInputs

@@ -1,7 +1,15 @@
 #pragma once
 
+#include <QString>
+
+#include "ledger/recordkind.h"
+
+struct AppContext;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+class UserSession;
 
 // The inputs the add-record and modify-record windows share.
 namespace RecordInputs {
@@ -15,5 +23,25 @@ void setUpAmountBox(QLineEdit *box);
 bool hasAmount(const QLineEdit *box);
 // The item is what the user typed: no completion from the list fills in or re-cases it.
 void setUpItemChooser(QComboBox *chooser);
+
+// The inputs of one entry and what to say when one is missing.
+struct Entry
+{
+    QComboBox *chooser;
+    QLineEdit *amount;
+    QPlainTextEdit *remark;
+    QString noItem;
+    QString noAmount;
+};
+// Checks the item, then the amount; the first one missing gets its message (error icon) and
+// the focus. An empty remark then becomes "无". False when something is missing.
+bool checkEntry(AppContext &context, QWidget *window, const Entry &entry);
+// Puts the chooser's text at the top of its entries and writes them to the kind's item list;
+// an empty text does nothing.
+void saveTypedItem(AppContext &context, const UserSession &session, RecordKind kind,
+                   QComboBox *chooser, QWidget *window);
+// Opens the kind's item editor over the window; a save there refills the chooser.
+void editItems(AppContext &context, const UserSession &session, RecordKind kind, QComboBox *chooser,
+               QWidget *window);
 
 } // namespace RecordInputs

@@ -209,7 +209,7 @@ int ReportListModel::insertRow(int index, const QString &title, qint64 itemValue
     return index;
 }
 
-int ReportListModel::appendRows(const std::vector<ReportRow> &rows)
+int ReportListModel::appendRows(std::span<const ReportRow> rows)
 {
     const int first = rowCount();
     if (rows.empty())
@@ -364,12 +364,24 @@ bool ReportListModel::validCell(int row, int column) const
 
 quint32 ReportListModel::textId(ColumnCells &cells, const QString &text)
 {
+    // The list keeps every text it stores alive, so characters at the address of a stored
+    // text's characters are that text.
+    const auto sameCharacters = [this, &text](qsizetype id) {
+        return id >= 0 && m_texts.at(id).constData() == text.constData() &&
+               m_texts.at(id).size() == text.size();
+    };
+    const std::size_t slot =
+        (reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) % cells.recentTexts.size();
+    if (sameCharacters(cells.recentTexts[slot]))
+        return static_cast<quint32>(cells.recentTexts[slot]);
     if (cells.lastText >= 0 && m_texts.at(cells.lastText) == text)
         return static_cast<quint32>(cells.lastText);
     const auto [found, added] = m_textIds.try_emplace(text, static_cast<quint32>(m_texts.size()));
     if (added)
         m_texts.append(text);
     cells.lastText = found->second;
+    if (sameCharacters(found->second))
+        cells.recentTexts[slot] = found->second;
     return found->second;
 }
 

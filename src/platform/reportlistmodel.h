@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -106,7 +108,7 @@ public:
     // Inserts before `index`; an index outside 0..rowCount() appends. Gives the new row's index.
     int insertRow(int index, const QString &title, qint64 itemValue = 0);
     // Appends many rows with one insertion notice; gives the index of the first of them.
-    int appendRows(const std::vector<ReportRow> &rows);
+    int appendRows(std::span<const ReportRow> rows);
     // Every row goes; the columns stay.
     void clear();
 
@@ -144,8 +146,17 @@ private:
         std::vector<quint64> payloads;
         // The text stored last: lists in day order repeat it row after row.
         qsizetype lastText = -1;
+        // Texts stored lately, by the address of their characters: a text handed in again as
+        // a copy of the same QString is found without hashing it.
+        std::array<qsizetype, 64> recentTexts = makeRecentTexts();
     };
 
+    static std::array<qsizetype, 64> makeRecentTexts()
+    {
+        std::array<qsizetype, 64> none;
+        none.fill(-1);
+        return none;
+    }
     bool validCell(int row, int column) const;
     quint32 textId(ColumnCells &cells, const QString &text);
     void store(int row, int column, const ReportCell &cell);

@@ -19,6 +19,7 @@
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
 #include "platform/tabledatabase_sql.h"
+#include "platform/textsearch.h"
 
 using namespace Qt::StringLiterals;
 using namespace TableDatabaseSql;
@@ -168,7 +169,8 @@ struct TableDatabase::Database
     SqliteStatement insert;
     SqliteStatement markDeleted;
     SqliteStatement readDataVersion;
-    std::map<int, SqliteStatement> matching; // by the shape of the search
+    std::map<int, SqliteStatement> matching;                // by the shape of the search
+    std::map<std::vector<int>, SqliteStatement> selections; // by the shape of the selection
 
     int fieldCount() const { return int(fields.size()); }
     int recordCount() const { return int(ids.size()); }
@@ -238,6 +240,8 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
         return alteredFile();
     encoding.reset();
     code = applyDurability(connection);
+    if (code == SQLITE_OK)
+        code = TextSearch::addFunctions(connection.get());
     if (code != SQLITE_OK)
         return failure(code);
 
@@ -822,13 +826,24 @@ bool TableDatabase::markDeleted()
 
 bool TableDatabase::purge()
 {
-    Database *database = refreshedCurrent(false);
+    return purgeMarked(false);
+}
+
+bool TableDatabase::purgeMarked(bool markCurrent)
+{
+    Database *database = refreshedCurrent(markCurrent);
     if (database == nullptr)
         return false;
     SqliteConnection &connection = database->connection;
     int code = connection.exec(u"BEGIN IMMEDIATE"_s);
     if (code != SQLITE_OK)
         return fail(database->failure(code));
+    if (markCurrent) {
+        database->markDeleted.bind(1, database->ids[size_t(database->current - 1)]);
+        code = database->markDeleted.run();
+        if (code == SQLITE_DONE)
+            code = SQLITE_OK;
+    }
     std::vector<sqlite3_int64> removed;
     {
         SqliteStatement marked(connection.get(), u"SELECT id FROM records WHERE deleted = 1"_s);
@@ -853,9 +868,14 @@ bool TableDatabase::purge()
     if (removed.empty())
         return true;
     std::sort(removed.begin(), removed.end());
-    std::erase_if(database->ids, [&removed](sqlite3_int64 id) {
-        return std::binary_search(removed.begin(), removed.end(), id);
-    });
+    // The records before the first removed one keep their places.
+    std::vector<sqlite3_int64> &ids = database->ids;
+    const auto from = std::lower_bound(ids.begin(), ids.end(), removed.front());
+    ids.erase(std::remove_if(from, ids.end(),
+                             [&removed](sqlite3_int64 id) {
+                                 return std::binary_search(removed.begin(), removed.end(), id);
+                             }),
+              ids.end());
     database->cache.clear();
     database->current = std::min(database->current, database->recordCount());
     return true;
@@ -1160,6 +1180,184 @@ std::optional<std::vector<double>> TableDatabase::sumsByValue(const QString &spl
     if (!sums)
         fail(error);
     return sums;
+}
+
+bool TableDatabase::removeCurrent()
+{
+    return purgeMarked(true);
+}
+
+namespace {
+
+// Calls back now and then while a statement works, also before its first row; a false answer
+// interrupts the statement.
+class ProgressCalls
+{
+public:
+    ProgressCalls(sqlite3 *db, const std::function<bool()> &callback)
+        : m_db(db), m_callback(callback)
+    {
+        if (m_callback)
+            sqlite3_progress_handler(m_db, 1000, &ProgressCalls::call, this);
+    }
+    ~ProgressCalls()
+    {
+        if (m_callback)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    ProgressCalls(const ProgressCalls &) = delete;
+    ProgressCalls &operator=(const ProgressCalls &) = delete;
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int call(void *self)
+    {
+        auto *calls = static_cast<ProgressCalls *>(self);
+        calls->m_stopped = !calls->m_callback();
+        return calls->m_stopped ? 1 : 0;
+    }
+    sqlite3 *m_db;
+    const std::function<bool()> &m_callback;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+QVariant TableDatabase::SelectedRow::value(int position) const
+{
+    if (position < 1 || position > m_fields.size())
+        return {};
+    if (m_fields[position - 1].type == FieldDefinition::Type::Number)
+        return number(position);
+    const QByteArrayView bytes = utf8(position);
+    return QString::fromUtf8(bytes.data(), bytes.size());
+}
+
+QByteArrayView TableDatabase::SelectedRow::utf8(int position) const
+{
+    // Column 0 is the id.
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, position));
+    return {bytes, sqlite3_column_bytes(m_statement, position)};
+}
+
+double TableDatabase::SelectedRow::number(int position) const
+{
+    return sqlite3_column_double(m_statement, position);
+}
+
+bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take,
+                                  const std::function<bool()> &whileReading)
+{
+    Database *database = refreshedCurrent(false);
+    if (database == nullptr)
+        return false;
+    // Parameters in test order, the texts of a OneOf test one after another; the shape of the
+    // statement (field, kind and count of texts of each test) finds it prepared.
+    QStringList parameters;
+    std::vector<int> shape;
+    bool inFileOrder = true;
+    for (const FieldTest &test : tests) {
+        const int position = database->positionOf(test.field);
+        if (position == 0)
+            return fail(u"没有名为“%1”的字段"_s.arg(test.field));
+        if (test.kind != FieldTest::Kind::Contains &&
+            database->fields[position - 1].type != FieldDefinition::Type::Text)
+            return fail(u"字段“%1”不是文本字段，不能按文本查找"_s.arg(test.field));
+        shape.push_back(position * 4 + int(test.kind));
+        if (test.kind != FieldTest::Kind::OneOf) {
+            parameters.append(test.text);
+            continue;
+        }
+        shape.push_back(int(test.texts.size()));
+        parameters.append(test.texts);
+        inFileOrder = inFileOrder && test.texts.isEmpty();
+    }
+    const auto statementText = [&] {
+        QStringList columns{u"id"_s};
+        for (int position = 1; position <= database->fieldCount(); ++position)
+            columns.append(column(position));
+        QStringList conditions;
+        QString order = u"id"_s;
+        int parameter = 0;
+        for (const FieldTest &test : tests) {
+            const QString name = column(database->positionOf(test.field));
+            switch (test.kind) {
+            case FieldTest::Kind::Contains:
+                conditions.append(
+                    u"%1(%2, ?%3)"_s.arg(QLatin1StringView(TextSearch::containsFunction), name)
+                        .arg(++parameter));
+                break;
+            case FieldTest::Kind::Equals:
+                conditions.append(u"%1 = ?%2"_s.arg(name).arg(++parameter));
+                break;
+            case FieldTest::Kind::OneOf: {
+                if (test.texts.isEmpty()) {
+                    conditions.append(u"0"_s);
+                    break;
+                }
+                QStringList members;
+                QString rank = u"CASE "_s + name;
+                for (qsizetype i = 0; i < test.texts.size(); ++i) {
+                    members.append(u"?%1"_s.arg(++parameter));
+                    rank += u" WHEN ?%1 THEN %1"_s.arg(parameter);
+                }
+                conditions.append(u"%1 IN (%2)"_s.arg(name, members.join(u", "_s)));
+                if (order == u"id"_s)
+                    order = rank + u" END, id"_s;
+                break;
+            }
+            }
+        }
+        QString sql = u"SELECT %1 FROM records"_s.arg(columns.join(u", "_s));
+        if (!conditions.isEmpty())
+            sql += u" WHERE "_s + conditions.join(u" AND "_s);
+        return sql + u" ORDER BY "_s + order;
+    };
+
+    // A selection started while another of the same shape is still being read gets its own.
+    SqliteStatement ownStatement;
+    auto found = database->selections.find(shape);
+    if (found == database->selections.end() || sqlite3_stmt_busy(found->second.get())) {
+        SqliteStatement prepared(database->connection.get(), statementText());
+        if (!prepared.isValid())
+            return fail(database->failure(prepared.prepareCode()));
+        if (found == database->selections.end())
+            found = database->selections.emplace(shape, std::move(prepared)).first;
+        else
+            ownStatement = std::move(prepared);
+    }
+    SqliteStatement &statement = ownStatement.isValid() ? ownStatement : found->second;
+    ResetLater resetLater(statement);
+    for (int i = 0; i < parameters.size(); ++i)
+        statement.bind(i + 1, parameters[i]);
+
+    // The ids were refreshed above, and the statement's read lock keeps other connections from
+    // changing the file while it runs.
+    const QList<FieldDefinition> fields = database->fields;
+    const SelectedRow row(statement.get(), fields);
+    const ProgressCalls progressCalls(database->connection.get(), whileReading);
+    std::size_t next = 0; // in file order, where the next id is looked for
+    int code;
+    while ((code = statement.step()) == SQLITE_ROW) {
+        const std::vector<sqlite3_int64> &ids = database->ids;
+        const sqlite3_int64 id = statement.int64(0);
+        const auto from = ids.begin() + qsizetype(inFileOrder ? std::min(next, ids.size()) : 0);
+        const auto at = std::lower_bound(from, ids.end(), id);
+        if (at == ids.end() || *at != id) {
+            statement.reset();
+            const QString error = database->loadIds();
+            database->current = std::min(database->current, database->recordCount());
+            return fail(error.isEmpty() ? u"数据库文件已被其他程序改动，记录已重新编号：%1"_s.arg(
+                                              native(database->path))
+                                        : error);
+        }
+        next = std::size_t(at - ids.begin()) + 1;
+        if (!take(int(next), row))
+            return true;
+    }
+    if (code != SQLITE_DONE && !progressCalls.stopped())
+        return fail(database->failure(code));
+    return true;
 }
 
 QString TableDatabase::lastError() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct sqlite3_stmt;
 
 // One field of a table database: its name, kind and the longest text it holds.
 struct FieldDefinition
@@ -114,6 +117,52 @@ public:
     std::optional<std::vector<double>>
     sumsByValue(const QString &splitField, const QStringList &values, const QString &numberField);
 
+    // Marks the current record deleted and purges, in one transaction: either both or neither.
+    bool removeCurrent();
+
+    // A test of selectRecords() on one field.
+    struct FieldTest
+    {
+        enum class Kind
+        {
+            Equals,   // a text field holds exactly `text`
+            Contains, // the field's text holds `text`, as TextSearch::contains() says
+            OneOf,    // a text field holds exactly one of `texts`
+        };
+        QString field;
+        QString text;
+        Kind kind = Kind::Equals;
+        QStringList texts = {};
+    };
+    // One record of a selection as the statement read it; valid while the receiver runs.
+    class SelectedRow
+    {
+    public:
+        QVariant value(int position) const; // as read() gives it; position from 1
+        // A text field's characters as UTF-8, without a QString made for them.
+        QByteArrayView utf8(int position) const;
+        double number(int position) const;
+
+    private:
+        friend class TableDatabase;
+        SelectedRow(sqlite3_stmt *statement, const QList<FieldDefinition> &fields)
+            : m_statement(statement), m_fields(fields)
+        {}
+        sqlite3_stmt *m_statement;
+        const QList<FieldDefinition> &m_fields;
+    };
+    // Takes one selected record and its number. False stops the selection.
+    using RowTaker = std::function<bool(int recordNumber, const SelectedRow &row)>;
+    // Hands every record that passes all the tests to `take`, as one statement reads them
+    // (through an index where a test allows): in file order, or with a OneOf test, ordered by
+    // which of its texts the record holds, in their order, then in file order. False, with
+    // lastError(), when a field is unknown, an Equals or OneOf test names a number field, or
+    // the file cannot be read; stopping early is no failure. `whileReading` is called now and
+    // then while the statement works between rows (a search that finds little, a sort before
+    // the first row); false stops the selection. Neither callback may change the database.
+    bool selectRecords(const std::vector<FieldTest> &tests, const RowTaker &take,
+                       const std::function<bool()> &whileReading = {});
+
     QString lastError() const;
 
 private:
@@ -127,6 +176,8 @@ private:
     // currentOrFail() and refresh() in one: null when either fails.
     Database *refreshedCurrent(bool needRecord) const;
     bool fail(const QString &message) const;
+    // purge(), with the current record marked first in the same transaction when asked.
+    bool purgeMarked(bool markCurrent);
 
     std::map<QString, std::unique_ptr<Database>> m_databases;
     QString m_current;

@@ -1,48 +1,103 @@
 #include "reports/querywindow.h"
 
+#include <QHeaderView>
+#include <QPointer>
+
+#include "ledger/daytext.h"
+#include "ledger/itemeditorwindow.h"
+#include "ledger/itemlists.h"
+#include "ledger/ledgerstore.h"
+#include "ledger/modifyrecordwindow.h"
+#include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/reportlistmodel.h"
+#include "platform/reportsort.h"
 #include "platform/uisetup.h"
+#include "reports/periodlist.h"
 #include "ui_querywindow.h"
 
-QueryWindow::QueryWindow(AppContext &context, QWidget *parent)
+namespace {
+
+// The longest range a query lists: 92 days apart, 93 days.
+constexpr qint64 longestRange = 92;
+
+const QString allItems = QStringLiteral("所有项目");
+
+QString amountText(double value)
+{
+    return Conversions::numberToText(value, 2);
+}
+
+} // namespace
+
+QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::QueryWindow>()), m_context(context),
-      m_results(new ReportListModel(this))
+      m_session(session), m_results(new ReportListModel(this))
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(592 - frameWidth, 381 - frameHeight);
+    // Below the main window's toolbar, which ends at 130 in the owner's frame.
+    const int left = parent != nullptr ? parent->geometry().center().x() - width() / 2 : x();
+    move(left, 130);
 
-    // The hidden last column keeps each row's record number for the modify window.
-    m_results->setColumns({
-        {QStringLiteral("日期"), 130},
-        {QStringLiteral("类别"), 80, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("项目"), 80},
-        {QStringLiteral("金额"), 120, Qt::AlignCenter},
-        {QStringLiteral("备注"), 110},
-        {QStringLiteral("记录号"), 0},
-    });
+    m_results->setColumns(RecordQuery::columns());
     m_ui->超级列表框1->setModel(m_results);
     setUpReportView(m_ui->超级列表框1, *m_results);
 
+    LedgerStore(m_context.database).makeCurrent();
     const QDate today = m_context.clock.now().date();
-    m_ui->日期框_查询_开始->setDate(today);
+    m_ui->日期框_查询_开始->setDate(today.addDays(-7));
     m_ui->日期框_查询_结束->setDate(today);
 
-    connect(m_ui->选择框1, &QCheckBox::clicked, this, &QueryWindow::enableDateRange);
+    connect(m_ui->选择框1, &QCheckBox::clicked, this, &QueryWindow::flipDateRange);
+    connect(m_ui->单选框1, &QRadioButton::clicked, this,
+            [this] { switchToItemKind(QuerySelection::Kind::Expense); });
+    connect(m_ui->单选框2, &QRadioButton::clicked, this,
+            [this] { switchToItemKind(QuerySelection::Kind::Income); });
     connect(m_ui->单选框3, &QRadioButton::clicked, this, &QueryWindow::switchToFieldKind);
     connect(m_ui->单选框4, &QRadioButton::clicked, this, &QueryWindow::switchToAllKind);
+    connect(m_ui->按钮_编辑项目, &QPushButton::clicked, this, &QueryWindow::editItems);
+    connect(m_ui->按钮_查询, &QPushButton::clicked, this, &QueryWindow::runQuery);
+    connect(m_ui->超级列表框1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &QueryWindow::sortByColumn);
+    connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { modifyRow(index.row()); });
 
     switchToAllKind();
 }
 
 QueryWindow::~QueryWindow() = default;
 
-void QueryWindow::enableDateRange(bool enabled)
+void QueryWindow::done(int result)
 {
-    m_ui->日期框_查询_开始->setEnabled(enabled);
-    m_ui->日期框_查询_结束->setEnabled(enabled);
+    // A pass that lets events run notices it and stops.
+    m_closing = true;
+    QDialog::done(result);
+}
+
+void QueryWindow::flipDateRange()
+{
+    m_ui->日期框_查询_开始->setEnabled(!m_ui->日期框_查询_开始->isEnabled());
+    m_ui->日期框_查询_结束->setEnabled(!m_ui->日期框_查询_结束->isEnabled());
+}
+
+void QueryWindow::switchToItemKind(QuerySelection::Kind kind)
+{
+    const RecordKind recordKind =
+        kind == QuerySelection::Kind::Income ? RecordKind::Income : RecordKind::Expense;
+    QComboBox *items = m_ui->组合框_项目;
+    loadItemsIntoChooser(m_context, items, m_session.itemsPath(recordKind), this);
+    items->insertItem(0, allItems);
+    items->setCurrentIndex(0);
+    items->setEnabled(true);
+    m_ui->按钮_编辑项目->setEnabled(!m_running);
+    m_ui->组合框_字段->setEnabled(false);
+    m_ui->编辑框_查询内容->setEnabled(false);
 }
 
 void QueryWindow::switchToFieldKind()
@@ -60,4 +115,175 @@ void QueryWindow::switchToAllKind()
     m_ui->按钮_编辑项目->setEnabled(false);
     m_ui->组合框_字段->setEnabled(false);
     m_ui->编辑框_查询内容->setEnabled(false);
+}
+
+void QueryWindow::editItems()
+{
+    QuerySelection::Kind kind;
+    if (m_ui->单选框1->isChecked())
+        kind = QuerySelection::Kind::Expense;
+    else if (m_ui->单选框2->isChecked())
+        kind = QuerySelection::Kind::Income;
+    else
+        return;
+    const RecordKind recordKind =
+        kind == QuerySelection::Kind::Income ? RecordKind::Income : RecordKind::Expense;
+    (new ItemEditorWindow(m_context, m_session, recordKind, this))->exec();
+    switchToItemKind(kind);
+}
+
+void QueryWindow::runQuery()
+{
+    if (m_running)
+        return;
+    const bool range = m_ui->选择框1->isChecked();
+    const QDate start = m_ui->日期框_查询_开始->date();
+    const QDate end = m_ui->日期框_查询_结束->date();
+    const qint64 days = PeriodList::interval(start, end, PeriodUnit::Day);
+    if (range && days > longestRange) {
+        showError(QStringLiteral("只能查询三个月的记录"));
+        const QDateTime now = m_context.clock.now();
+        m_ui->日期框_查询_结束->setDateTime(now);
+        m_ui->日期框_查询_开始->setDateTime(now.addMonths(-3));
+        return;
+    }
+    if (days < 0) {
+        showError(QStringLiteral("开始日期 不能比 结束日期晚！！"));
+        return;
+    }
+    // Without the range no day is looked at, so none is listed: a start in the year 100 must
+    // not cost millions of entries.
+    QComboBox *dayList = m_ui->组合框_日期范围;
+    dayList->clear();
+    std::optional<std::vector<QString>> dayTexts;
+    if (range) {
+        dayTexts = PeriodList::buildTexts(start, end, PeriodUnit::Day);
+        for (std::size_t i = 0; i < dayTexts->size(); ++i)
+            dayList->addItem((*dayTexts)[i], qint64(i + 1));
+    }
+
+    std::optional<QuerySelection> chosen = selection();
+    if (chosen) {
+        chosen->days = std::move(dayTexts);
+        if (!fill(*chosen))
+            return;
+    }
+    showTotals();
+}
+
+std::optional<QuerySelection> QueryWindow::selection()
+{
+    QuerySelection chosen;
+    if (m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked()) {
+        chosen.kind = m_ui->单选框1->isChecked() ? QuerySelection::Kind::Expense
+                                                 : QuerySelection::Kind::Income;
+        const int index = m_ui->组合框_项目->currentIndex();
+        if (index < 0) {
+            showError(QStringLiteral("选择需要查询的项目！！"));
+            return std::nullopt;
+        }
+        chosen.allItems = index == 0;
+        chosen.item = m_ui->组合框_项目->currentText();
+    } else if (m_ui->单选框3->isChecked()) {
+        chosen.kind = QuerySelection::Kind::Field;
+        if (m_ui->组合框_字段->currentIndex() < 0) {
+            showError(QStringLiteral("选择需要查询的项目！！"));
+            return std::nullopt;
+        }
+        chosen.field = m_ui->组合框_字段->currentText();
+        chosen.key = m_ui->编辑框_查询内容->text();
+        if (chosen.key.isEmpty()) {
+            showError(QStringLiteral("请输入被查询的关键字"));
+            m_ui->编辑框_查询内容->setFocus();
+            return std::nullopt;
+        }
+    }
+    return chosen;
+}
+
+bool QueryWindow::fill(const QuerySelection &selection)
+{
+    QWidget *const passStarters[] = {m_ui->按钮_查询, m_ui->按钮_编辑项目, m_ui->按钮_导出Excel,
+                                     m_ui->按钮_导出CSV1};
+    QList<QWidget *> disabled;
+    for (QWidget *control : passStarters) {
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            disabled.append(control);
+        }
+    }
+    m_running = true;
+    QPointer<QueryWindow> alive(this);
+    bool barsSet = false;
+    const auto pace = [&](const RecordQuery::Progress &progress) {
+        if (!barsSet) {
+            barsSet = true;
+            if (progress.dayCount > 0)
+                m_ui->进度条1->setMaximum(progress.dayCount);
+            m_ui->进度条2->setMaximum(progress.recordCount);
+        }
+        if (progress.dayCount > 0)
+            m_ui->进度条1->setValue(progress.day);
+        m_ui->进度条2->setValue(progress.record);
+        letPendingEventsRun();
+        return alive && !m_closing;
+    };
+    const BusyPass busy;
+    const bool finished = RecordQuery::run(m_context.database, selection, *m_results, pace);
+    if (!alive)
+        return false;
+    m_running = false;
+    for (QWidget *control : disabled)
+        control->setEnabled(true);
+    // The kind may have changed meanwhile; 编辑项目 follows it.
+    m_ui->按钮_编辑项目->setEnabled(m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked());
+    if (m_closing)
+        return false;
+    if (!finished)
+        showError(m_context.database.lastError());
+    return true;
+}
+
+void QueryWindow::showTotals()
+{
+    const RecordQuery::Totals totals = RecordQuery::totals(*m_results);
+    m_ui->标签_总支出->setText(QStringLiteral("总支出：") + amountText(totals.expense));
+    m_ui->标签_总收入->setText(QStringLiteral("总收入：") + amountText(totals.income));
+    m_ui->标签_总结余->setText(QStringLiteral("总结余：") + amountText(totals.balance()));
+    const bool overspent = totals.expense - totals.income > 1e-07;
+    m_ui->标签_总结余->setStyleSheet(overspent ? QStringLiteral("color: rgb(255, 0, 0);")
+                                               : QStringLiteral("color: rgb(0, 0, 0);"));
+}
+
+void QueryWindow::sortByColumn(int column)
+{
+    if (m_running || m_results->rowCount() == 0)
+        return;
+    ReportSortOptions options;
+    options.keyKind = sortKindForColumnTitle(m_results->columnTitle(column));
+    sortReportList(m_results, column, options);
+}
+
+void QueryWindow::modifyRow(int row)
+{
+    if (m_running || row < 0 || row >= m_results->rowCount())
+        return;
+    const QString category = m_results->text(row, RecordQuery::CategoryColumn);
+    const int number = int(m_results->cell(row, RecordQuery::NumberColumn).wholeNumber());
+    auto *window = new ModifyRecordWindow(m_context, m_session, category, number, this);
+    connect(
+        window, &ModifyRecordWindow::recordChanged, this, [this, row](const LedgerEntry &entry) {
+            m_results->setCell(row, RecordQuery::DayColumn, ReportCell::day(entry.day));
+            m_results->setCell(row, RecordQuery::CategoryColumn, entry.category);
+            m_results->setCell(row, RecordQuery::ItemColumn, entry.item);
+            m_results->setCell(row, RecordQuery::AmountColumn, ReportCell::amount(entry.amount));
+            m_results->setCell(row, RecordQuery::RemarkColumn, entry.remark);
+        });
+    connect(window, &ModifyRecordWindow::recordDeleted, this, &QueryWindow::runQuery);
+    window->exec();
+}
+
+void QueryWindow::showError(const QString &text)
+{
+    m_context.dialogs.message(this, text, Dialogs::Icon::Error);
 }

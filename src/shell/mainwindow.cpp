@@ -169,7 +169,7 @@ void MainWindow::editIncomeItems()
 
 void MainWindow::openQuery()
 {
-    openModally(new QueryWindow(m_context, this));
+    openModally(new QueryWindow(m_context, m_session, this));
 }
 
 void MainWindow::openStatistics()

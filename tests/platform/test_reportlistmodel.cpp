@@ -155,7 +155,7 @@ void TestReportListModel::typedCells()
     QFETCH(QVariant, raw);
 
     Fixture f;
-    f.model.appendRows({{{u"a"_s, cell}, 1}, {{u"b"_s}, 2}});
+    f.model.appendRows(std::vector<ReportRow>{{{u"a"_s, cell}, 1}, {{u"b"_s}, 2}});
     QCOMPARE(f.model.text(0, 1), text);
     QCOMPARE(f.model.data(f.model.index(0, 1)).toString(), text);
     QCOMPARE(f.model.data(f.model.index(0, 1), ReportListModel::RawValueRole), raw);
@@ -186,8 +186,9 @@ void TestReportListModel::amountTextIsTheWrittenNumber()
 void TestReportListModel::sameTextsShareANumber()
 {
     Fixture f;
-    f.model.appendRows({{{ReportCell::day(u"2012-03-09 星期五"_s), u"早饭"_s}, 1},
-                        {{u"早饭"_s, u"2012-03-09 星期五"_s, ReportCell::amount(1)}, 2}});
+    f.model.appendRows(
+        std::vector<ReportRow>{{{ReportCell::day(u"2012-03-09 星期五"_s), u"早饭"_s}, 1},
+                               {{u"早饭"_s, u"2012-03-09 星期五"_s, ReportCell::amount(1)}, 2}});
     QCOMPARE(f.model.sharedTextCount(), 2);
     QCOMPARE(f.model.sharedTextNumber(0, 1), f.model.sharedTextNumber(1, 0));
     QCOMPARE(f.model.sharedTextNumber(0, 0), f.model.sharedTextNumber(1, 1));

@@ -133,13 +133,20 @@ private slots:
         QTest::addColumn<int>("currentBefore");
         QTest::addColumn<QStringList>("remaining");
         QTest::addColumn<int>("currentAfter");
+        QTest::addColumn<bool>("removeCurrent");
         QTest::newRow("middle") << QList<int>{3} << 3 << QStringList{u"A"_s, u"B"_s, u"D"_s, u"E"_s}
-                                << 3;
+                                << 3 << false;
         QTest::newRow("first and last, current clamped")
-            << QList<int>{1, 5} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3;
-        QTest::newRow("all") << QList<int>{1, 2, 3, 4, 5} << 2 << QStringList{} << 0;
+            << QList<int>{1, 5} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3 << false;
+        QTest::newRow("all") << QList<int>{1, 2, 3, 4, 5} << 2 << QStringList{} << 0 << false;
         QTest::newRow("none marked")
-            << QList<int>{} << 2 << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << 2;
+            << QList<int>{} << 2 << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s} << 2
+            << false;
+        // removeCurrent() marks the current record and purges in one go.
+        QTest::newRow("current removed")
+            << QList<int>{} << 3 << QStringList{u"A"_s, u"B"_s, u"D"_s, u"E"_s} << 3 << true;
+        QTest::newRow("current removed with a marked one")
+            << QList<int>{1} << 5 << QStringList{u"B"_s, u"C"_s, u"D"_s} << 3 << true;
     }
     void purgeRenumbers()
     {
@@ -147,6 +154,7 @@ private slots:
         QFETCH(int, currentBefore);
         QFETCH(QStringList, remaining);
         QFETCH(int, currentAfter);
+        QFETCH(bool, removeCurrent);
         Fixture f;
         QVERIFY(f.createWith(named({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s})));
         for (const int number : marked) {
@@ -154,7 +162,7 @@ private slots:
             QVERIFY(f.database.markDeleted());
         }
         QVERIFY(f.database.goTo(currentBefore));
-        QVERIFY(f.database.purge());
+        QVERIFY(removeCurrent ? f.database.removeCurrent() : f.database.purge());
         QCOMPARE(f.database.currentRecord(), currentAfter);
         QCOMPARE(f.names(), remaining);
         // Searches give the new numbers as well.
@@ -486,6 +494,138 @@ private slots:
             TableDatabaseSql::indexName(position)));
         QVERIFY2(plan.size() == 1 && coveringSearch.match(plan.first()).hasMatch(),
                  qPrintable(plan.join(u'\n')));
+    }
+
+    // Keys are plain text: no character is a wildcard or ends the statement, and letter case
+    // is folded beyond ASCII, also where an ASCII key meets other letters.
+    void selectionContainsKeyLiterally_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ASCII letters") << u"备注"_s << u"abc"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("accented capital") << u"备注"_s << u"é"_s << QStringList{u"C"_s};
+        QTest::newRow("Kelvin sign folds to k") << u"备注"_s << u"k"_s << QStringList{u"D"_s};
+        QTest::newRow("Chinese") << u"备注"_s << u"午饭"_s << QStringList{u"E"_s};
+        QTest::newRow("percent") << u"备注"_s << u"%"_s << QStringList{u"F"_s};
+        QTest::newRow("underscore") << u"备注"_s << u"_"_s << QStringList{u"G"_s};
+        QTest::newRow("quote") << u"备注"_s << u"'"_s << QStringList{u"H"_s};
+        QTest::newRow("backslash") << u"备注"_s << u"\\"_s << QStringList{u"I"_s};
+        QTest::newRow("amount as written") << u"金额"_s << u"12.5"_s << QStringList{u"A"_s};
+        QTest::newRow("whole amount") << u"金额"_s << u"3"_s << QStringList{u"B"_s, u"I"_s};
+        QTest::newRow("no match") << u"备注"_s << u"xyz"_s << QStringList{};
+    }
+    void selectionContainsKeyLiterally()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QStringList, names);
+        Fixture f;
+        QVERIFY(f.createWith({{u"A"_s, u"支出"_s, 12.5, u"xABCy"_s},
+                              {u"B"_s, u"支出"_s, 3, u"abc"_s},
+                              {u"C"_s, u"收入"_s, 1.25, u"CAFÉ"_s},
+                              {u"D"_s, u"支出"_s, 0.5, u"\u212A"_s},
+                              {u"E"_s, u"支出"_s, 0.5, u"和同事吃午饭"_s},
+                              {u"F"_s, u"支出"_s, 0.5, u"50%"_s},
+                              {u"G"_s, u"支出"_s, 0.5, u"a_b"_s},
+                              {u"H"_s, u"支出"_s, 0.5, u"it's"_s},
+                              {u"I"_s, u"支出"_s, 30, u"C:\\d"_s}}));
+        QStringList found;
+        QVERIFY(f.database.selectRecords({{field, key, TableDatabase::FieldTest::Kind::Contains}},
+                                         [&found](int, const TableDatabase::SelectedRow &record) {
+                                             found.append(record.value(1).toString());
+                                             return true;
+                                         }));
+        QCOMPARE(found, names);
+    }
+
+    // Equal texts are exact; the numbers are the records' own after a purge renumbered them,
+    // and the reading stops where the receiver says so.
+    void selectionGivesRecordNumbers()
+    {
+        Fixture f;
+        QVERIFY(f.createWith({{u"a"_s, u"支出"_s, 1, u""_s},
+                              {u"A"_s, u"支出"_s, 2, u""_s},
+                              {u"A"_s, u"收入"_s, 3, u""_s},
+                              {u"A"_s, u"支出"_s, 4, u""_s},
+                              {u"A"_s, u"支出"_s, 5, u""_s}}));
+        QVERIFY(f.database.goTo(1) && f.database.markDeleted() && f.database.purge());
+        const std::vector<TableDatabase::FieldTest> tests = {{u"名称"_s, u"A"_s},
+                                                             {u"类别"_s, u"支出"_s}};
+        QList<std::pair<int, double>> found;
+        const auto take = [&found](int number, const TableDatabase::SelectedRow &record) {
+            found.append({number, record.number(3)});
+            return found.size() < 2;
+        };
+        QVERIFY(f.database.selectRecords(tests, take));
+        QCOMPARE(found, (QList<std::pair<int, double>>{{1, 2}, {3, 4}}));
+        found.clear();
+        QVERIFY(f.database.selectRecords({}, take));
+        QCOMPARE(found, (QList<std::pair<int, double>>{{1, 2}, {2, 3}}));
+    }
+
+    // Records holding one of the texts come by the texts' order, then in file order.
+    void selectionByOneOfTheTexts_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("in the texts' order")
+            << QStringList{u"B"_s, u"A"_s, u"C"_s} << QList<int>{3, 2, 4, 1, 5};
+        QTest::newRow("one text") << QStringList{u"A"_s} << QList<int>{2, 4};
+        QTest::newRow("no texts") << QStringList{} << QList<int>{};
+    }
+    void selectionByOneOfTheTexts()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, numbers);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"C"_s, u"A"_s, u"B"_s, u"A"_s, u"C"_s})));
+        TableDatabase::FieldTest test{u"名称"_s, {}, TableDatabase::FieldTest::Kind::OneOf, texts};
+        QList<int> found;
+        QVERIFY(f.database.selectRecords({test}, [&found](int number, const auto &) {
+            found.append(number);
+            return true;
+        }));
+        QCOMPARE(found, numbers);
+    }
+
+    // A search that finds nothing for a long while still calls back, and stops when told.
+    void selectionStopsWhileReading()
+    {
+        int calls = 0;
+        bool taken = false;
+        QVERIFY(m_ledger.database.selectRecords(
+            {{u"项目"_s, u"找不到"_s, TableDatabase::FieldTest::Kind::Contains}},
+            [&taken](int, const auto &) { return taken = true; },
+            [&calls] { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
+        QVERIFY(!taken);
+    }
+
+    void selectionRefusesWhatItCannotAnswer_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown field") << u"价格"_s << 0 << u"没有名为“价格”的字段"_s;
+        QTest::newRow("number compared as text")
+            << u"金额"_s << 0 << u"字段“金额”不是文本字段，不能按文本查找"_s;
+        QTest::newRow("number among texts")
+            << u"金额"_s << 2 << u"字段“金额”不是文本字段，不能按文本查找"_s;
+    }
+    void selectionRefusesWhatItCannotAnswer()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        bool called = false;
+        QVERIFY(!f.database.selectRecords(
+            {{field, u"1"_s, TableDatabase::FieldTest::Kind(kind)}},
+            [&called](int, const TableDatabase::SelectedRow &) { return called = true; }));
+        QVERIFY(!called);
+        QCOMPARE(f.database.lastError(), error);
     }
 
     // Made by the engine with the cipher settings of TableDatabaseSql (page 4096, 4000 rounds

@@ -76,17 +76,19 @@ private slots:
     {
         TestHome home;
         home.clock.time = QDateTime(QDate(2020, 2, 29), QTime(8, 30));
-        QueryWindow window(home.context);
+        const UserSession session(home.path(), u"小明"_s);
+        QueryWindow window(home.context, session);
 
         QCOMPARE(window.windowTitle(), u"收支查询"_s);
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 
         QVERIFY(!window.findChild<QCheckBox *>(u"选择框1"_s)->isChecked());
-        for (const QString &name : {u"日期框_查询_开始"_s, u"日期框_查询_结束"_s}) {
-            auto *date = window.findChild<QDateEdit *>(name);
-            QVERIFY(date->calendarPopup());
-            QCOMPARE(date->date(), QDate(2020, 2, 29));
+        for (const auto &[name, date] : {std::pair{u"日期框_查询_开始"_s, QDate(2020, 2, 22)},
+                                         std::pair{u"日期框_查询_结束"_s, QDate(2020, 2, 29)}}) {
+            auto *picker = window.findChild<QDateEdit *>(name);
+            QVERIFY(picker->calendarPopup());
+            QCOMPARE(picker->date(), date);
         }
 
         QStringList checkedRadios;
@@ -133,7 +135,8 @@ private slots:
     void timeRangeTogglesOnlyTheDatePickers()
     {
         TestHome home;
-        QueryWindow window(home.context);
+        const UserSession session(home.path(), u"小明"_s);
+        QueryWindow window(home.context, session);
         window.show();
         auto *range = window.findChild<QCheckBox *>(u"选择框1"_s);
         auto *start = window.findChild<QDateEdit *>(u"日期框_查询_开始"_s);
@@ -158,7 +161,8 @@ private slots:
     void fieldAndAllKinds()
     {
         TestHome home;
-        QueryWindow window(home.context);
+        const UserSession session(home.path(), u"小明"_s);
+        QueryWindow window(home.context, session);
         window.show();
         auto *items = window.findChild<QComboBox *>(u"组合框_项目"_s);
         auto *editItems = window.findChild<QPushButton *>(u"按钮_编辑项目"_s);
@@ -256,7 +260,7 @@ private slots:
         TestHome home;
         const UserSession session = openSession(home);
 
-        QPointer<QDialog> windows[] = {new QueryWindow(home.context),
+        QPointer<QDialog> windows[] = {new QueryWindow(home.context, session),
                                        new StatisticsWindow(home.context, session)};
         for (QPointer<QDialog> &window : windows) {
             window->show();

@@ -13,6 +13,7 @@
 #include "appearance/skin.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerstore.h"
 #include "ledger/modifyrecordwindow.h"
 #include "ledger/usersession.h"
 #include "reports/querywindow.h"
@@ -133,12 +134,19 @@ const QList<Window> &windows()
         {u"modifyrecordwindow.ui"_s,
          {},
          [](Program &p) -> QWidget * {
-             return p.own(new ModifyRecordWindow(p.home.context, p.mainWindow()));
+             MainWindow *main = p.mainWindow();
+             LedgerStore ledger(p.home.database);
+             if (!ledger.append(
+                     {u"2024-05-06 星期一"_s, LedgerStore::expense, u"午饭"_s, 18.5, u"无"_s}))
+                 qFatal("a record cannot be added");
+             return p.own(
+                 new ModifyRecordWindow(p.home.context, p.session, LedgerStore::expense, 1, main));
          }},
         {u"querywindow.ui"_s,
          {},
          [](Program &p) -> QWidget * {
-             return p.own(new QueryWindow(p.home.context, p.mainWindow()));
+             MainWindow *main = p.mainWindow();
+             return p.own(new QueryWindow(p.home.context, p.session, main));
          }},
         {u"statisticswindow.ui"_s,
          {},

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/tabledatabase.h"
+
+class ReportListModel;
+struct ReportColumn;
+
+// What a query asks of the ledger: records of one kind, optionally of listed days only.
+struct QuerySelection
+{
+    enum class Kind
+    {
+        Expense,
+        Income,
+        Field,
+        All,
+    };
+    Kind kind = Kind::All;
+    // Expense and income: every item, or only the records of `item`.
+    bool allItems = true;
+    QString item;
+    // Field: the ledger field whose text must hold `key`, letter case ignored.
+    QString field;
+    QString key;
+    // With a range: the day texts, oldest first; rows come by day in this order, and within a
+    // day in record order. Without: every day, rows in record order.
+    std::optional<std::vector<QString>> days;
+};
+
+// The query window's work without the window: selecting ledger records into its result list
+// and summing that list.
+namespace RecordQuery {
+
+enum Column
+{
+    DayColumn,
+    CategoryColumn,
+    ItemColumn,
+    AmountColumn,
+    RemarkColumn,
+    NumberColumn, // the record number; hidden, read by the modify window
+    ColumnCount
+};
+QList<ReportColumn> columns();
+
+// How far a run has come: day of dayCount (0 of 0 without a range), and the record number
+// last read of the ledger's recordCount.
+struct Progress
+{
+    int day = 0;
+    int dayCount = 0;
+    int record = 0;
+    int recordCount = 0;
+};
+// Called about every 40 ms during a run and once at its end, each time after the rows read so
+// far are in the list; false stops the run at once, and the run touches nothing after that.
+using Pace = std::function<bool(const Progress &)>;
+
+// Empties the list and fills it with a row for every record the selection takes, from the
+// current database (the ledger), read by one statement: the five fields (the amount as two
+// decimals) and the record number, also as the row's item value. False when the ledger cannot be
+// read (the engine's lastError() says why) or the pace stopped the run.
+bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
+         const Pace &pace);
+
+struct Totals
+{
+    double expense = 0;
+    double income = 0;
+    double balance() const { return income - expense; }
+};
+// The sums of the shown (two-decimal) amounts of the rows whose category is exactly
+// "支出" or "收入".
+Totals totals(const ReportListModel &list);
+
+} // namespace RecordQuery
