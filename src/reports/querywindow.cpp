@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPointer>
 
+#include "export/reportexport.h"
 #include "ledger/daytext.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/itemlists.h"
@@ -11,13 +12,13 @@
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
-#include "platform/conversions.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
 #include "platform/uisetup.h"
 #include "reports/periodlist.h"
+#include "reports/totalslabels.h"
 #include "ui_querywindow.h"
 
 namespace {
@@ -26,11 +27,6 @@ namespace {
 constexpr qint64 longestRange = 92;
 
 const QString allItems = QStringLiteral("所有项目");
-
-QString amountText(double value)
-{
-    return Conversions::numberToText(value, 2);
-}
 
 } // namespace
 
@@ -63,6 +59,10 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     connect(m_ui->单选框4, &QRadioButton::clicked, this, &QueryWindow::switchToAllKind);
     connect(m_ui->按钮_编辑项目, &QPushButton::clicked, this, &QueryWindow::editItems);
     connect(m_ui->按钮_查询, &QPushButton::clicked, this, &QueryWindow::runQuery);
+    connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this,
+            [this] { exporter().toSpreadsheet(*m_results); });
+    connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this,
+            [this] { exporter().toCsv(*m_results); });
     connect(m_ui->超级列表框1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QueryWindow::sortByColumn);
     connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
@@ -244,15 +244,16 @@ bool QueryWindow::fill(const QuerySelection &selection)
     return true;
 }
 
+ReportExport QueryWindow::exporter()
+{
+    return ReportExport(m_context, m_session, this, m_ui->进度条2);
+}
+
 void QueryWindow::showTotals()
 {
     const RecordQuery::Totals totals = RecordQuery::totals(*m_results);
-    m_ui->标签_总支出->setText(QStringLiteral("总支出：") + amountText(totals.expense));
-    m_ui->标签_总收入->setText(QStringLiteral("总收入：") + amountText(totals.income));
-    m_ui->标签_总结余->setText(QStringLiteral("总结余：") + amountText(totals.balance()));
-    const bool overspent = totals.expense - totals.income > 1e-07;
-    m_ui->标签_总结余->setStyleSheet(overspent ? QStringLiteral("color: rgb(255, 0, 0);")
-                                               : QStringLiteral("color: rgb(0, 0, 0);"));
+    ::showTotals(m_ui->标签_总支出, m_ui->标签_总收入, m_ui->标签_总结余, totals.expense,
+                 totals.income);
 }
 
 void QueryWindow::sortByColumn(int column)

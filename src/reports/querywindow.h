@@ -7,6 +7,7 @@
 #include "reports/recordquery.h"
 
 struct AppContext;
+class ReportExport;
 class ReportListModel;
 class UserSession;
 
@@ -43,6 +44,8 @@ private:
     // the window went away meanwhile: nothing of it may be touched then.
     bool fill(const QuerySelection &selection);
     void showTotals();
+    // The export of the result list, with the record bar showing its progress.
+    ReportExport exporter();
     void showError(const QString &text);
 
     std::unique_ptr<Ui::QueryWindow> m_ui;

@@ -11,7 +11,7 @@ void showTotals(QLabel *expenseLabel, QLabel *incomeLabel, QLabel *balanceLabel,
     expenseLabel->setText(QStringLiteral("总支出：") + amount(expense));
     incomeLabel->setText(QStringLiteral("总收入：") + amount(income));
     balanceLabel->setText(QStringLiteral("总结余：") + amount(income - expense));
-    QPalette palette = balanceLabel->palette();
-    palette.setColor(QPalette::WindowText, expense - income > 1e-07 ? Qt::red : Qt::black);
-    balanceLabel->setPalette(palette);
+    // A style sheet of its own, so that no skin's colours win over the red.
+    balanceLabel->setStyleSheet(expense - income > 1e-07 ? QStringLiteral("color: rgb(255, 0, 0);")
+                                                         : QStringLiteral("color: rgb(0, 0, 0);"));
 }

@@ -17,6 +17,8 @@
 
 #include "ledger/daytext.h"
 #include "ledger/modifyrecordwindow.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
 #include "platform/reportlistmodel.h"
 #include "reports/querywindow.h"
 
@@ -334,6 +336,35 @@ private slots:
                                            u"250.50"_s}));
         g.list->horizontalHeader()->sectionClicked(5);
         QCOMPARE(g.numbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
+
+    // Both export buttons write the list in its shown order, the hidden record number too.
+    void exportsWriteTheList_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("firstRow");
+        QTest::newRow("csv") << u"按钮_导出CSV1"_s << u"a.csv"_s
+                             << u"2024-06-08 星期六,收入,工资,100.00,无,2\r\n"_s;
+        QTest::newRow("xls") << u"按钮_导出Excel"_s << u"a.xls"_s
+                             << u"54pt'>2024-06-08 星期六</td>"_s;
+    }
+    void exportsWriteTheList()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, firstRow);
+        QueryFixture f;
+        f.run();
+        f.list->horizontalHeader()->sectionClicked(0);
+        const QString path = f.home.path(name);
+        f.home.dialogs.expectFile({true, path});
+        f.home.dialogs.expect(u"导出成功！！"_s, Icon::Information);
+        f.control<QPushButton>(button)->click();
+        QVERIFY(f.home.dialogs.done());
+        const QString written = Gb18030::decode(Files::readAll(path));
+        QVERIFY2(written.contains(firstRow), qPrintable(written.left(400)));
+        QVERIFY(written.indexOf(firstRow) < written.indexOf(u"2024-06-15 星期六"_s));
     }
 
     // Only the remark changes: the row shows it, the record keeps its number, place and
