@@ -85,7 +85,7 @@ QString ReportExport::chooseTarget(const ReportListModel &list, const QString &t
 bool ReportExport::toSpreadsheet(const ReportListModel &list)
 {
     const QString path = chooseTarget(list, u"选择需要导出的Excel表格保存路径"_s,
-                                      u"Excel文件 (*.xls);;Excel 工作簿 (*.xlsx)"_s, u"xls"_s);
+                                      u"Excel文件 (*.xls);;Excel 工作簿(*.xlsx)"_s, u"xls"_s);
     if (path.isEmpty())
         return false;
     const ReportTexts texts(list);

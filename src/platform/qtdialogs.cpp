@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -21,6 +22,15 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
         break;
     }
     return QMessageBox::NoIcon;
+}
+
+// The extension of a file type's first pattern ("Excel 工作簿(*.xlsx)" gives "xlsx"), or
+// `fallback` for a type of any name.
+QString suffixOf(const QString &filter, const QString &fallback)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([^ *)]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : fallback;
 }
 
 } // namespace
@@ -57,6 +67,11 @@ Dialogs::FileResult QtDialogs::file(QWidget *parent, const FileRequest &request)
     dialog.setFileMode(request.kind == FileRequest::Kind::Save ? QFileDialog::AnyFile
                                                                : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension takes that of the file type the user picked.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &request](const QString &filter) {
+                         dialog.setDefaultSuffix(suffixOf(filter, request.defaultSuffix));
+                     });
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -85,7 +85,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("suffix");
         QTest::newRow("导出Excel") << Button::Excel << u"选择需要导出的Excel表格保存路径"_s
-                                   << u"Excel文件 (*.xls);;Excel 工作簿 (*.xlsx)"_s << u"xls"_s;
+                                   << u"Excel文件 (*.xls);;Excel 工作簿(*.xlsx)"_s << u"xls"_s;
         QTest::newRow("导出CSV") << Button::Csv << u"选择需要导出的CSV保存路径"_s
                                  << u"CSV文件 (*.csv)"_s << u"csv"_s;
     }

@@ -1,7 +1,11 @@
-// The real message box as the user meets it: Chinese standard buttons, Cancel as default,
-// and the text exactly as given.
+// The real dialogs as the user meets them: Chinese standard buttons, Cancel as default, the
+// text exactly as given, and a saved file's extension following the file type picked.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/dialogs.h"
@@ -40,6 +44,42 @@ private slots:
         QCOMPARE(defaultButton, u"取消"_s);
         QCOMPARE(shownText, u"删除当前项目:<b>早饭</b>\n确定？"_s);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // A name typed without an extension gets the picked type's, or the default one.
+    void savedNameTakesThePickedType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("default type") << -1 << u"账目.xls"_s;
+        QTest::newRow("workbook picked") << 1 << u"账目.xlsx"_s;
+        QTest::newRow("any file picked") << 2 << u"账目.xls"_s;
+    }
+    void savedNameTakesThePickedType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        QtDialogs dialogs;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
+            if (type >= 0) {
+                types->setCurrentIndex(type);
+                emit types->textActivated(types->currentText());
+            }
+            dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"账目"_s);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Dialogs::FileRequest request;
+        request.kind = Dialogs::FileRequest::Kind::Save;
+        request.folder = folder.path();
+        request.filter = u"Excel文件 (*.xls);;Excel 工作簿(*.xlsx);;所有文件 (*)"_s;
+        request.defaultSuffix = u"xls"_s;
+        const Dialogs::FileResult result = dialogs.file(nullptr, request);
+        QVERIFY(result.confirmed);
+        QCOMPARE(QFileInfo(result.path).fileName(), saved);
     }
 };
 
