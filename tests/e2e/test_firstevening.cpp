@@ -1,7 +1,9 @@
-// A household's first evening with the program, through real windows from the first start:
-// create a user, log in, record entries, log out, log in as someone else, exit.
+// A household's evenings with the program, through real windows from the first start: create a
+// user, log in, record entries, log out, log in as someone else, exit; and later list the
+// records, export them, look at the month, back the books up and restore them.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,12 +12,18 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
 #include <QToolBar>
 
+#include "ledger/daytext.h"
 #include "ledger/ledgerstore.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
+#include "reports/querywindow.h"
+#include "reports/statisticswindow.h"
 #include "users/loginwindow.h"
 
 #include "controlchecks.h"
@@ -139,6 +147,79 @@ private slots:
         clickCommand(main, u"actionExit"_s);
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().toInt(), 0);
+        QVERIFY(home.dialogs.done());
+    }
+
+    // A month of books: listed and exported from the query window, summed in the statistics
+    // window, backed up, and restored after a record that is regretted.
+    void monthOfBooks()
+    {
+        TestHome home;
+        home.clock.time = QDateTime(QDate(2026, 3, 15), QTime(21, 0));
+        Application application(home.context);
+        home.dialogs.expect(u"没有用户，请添加用户！！"_s, Dialogs::Icon::Warning);
+        application.showLogin();
+        addUser(home, application.loginWindow(), u"小明"_s, u"ming"_s);
+        MainWindow *main = logIn(application, u"小明"_s, u"ming"_s);
+        QVERIFY(main);
+        {
+            LedgerStore ledger(home.database);
+            const auto day = [](int d) {
+                return DayText::fromDate(QDate(2026, 3, d).startOfDay());
+            };
+            QVERIFY(ledger.append({day(2), LedgerStore::income, u"工资"_s, 5000, u"三月"_s}));
+            QVERIFY(ledger.append(
+                {day(9), LedgerStore::expense, u"午饭"_s, 18.5, u"同事, \"老王\""_s}));
+            QVERIFY(ledger.append({day(14), LedgerStore::expense, u"衣服"_s, 300, {}}));
+        }
+
+        const QString backup = home.path(u"小明_BAK.mbk"_s);
+        home.dialogs.expectFile({true, backup});
+        home.dialogs.expect(u"备份成功！！"_s, Dialogs::Icon::Information);
+        clickCommand(main, u"actionBackup"_s);
+
+        const QString csv = home.path(u"小明_查找数据.csv"_s);
+        whenModalOpens([&](QWidget *window) {
+            QVERIFY(qobject_cast<QueryWindow *>(window));
+            control<QPushButton>(window, u"按钮_查询"_s)->click();
+            QCOMPARE(control<QTableView>(window, u"超级列表框1"_s)->model()->rowCount(), 3);
+            QCOMPARE(control<QLabel>(window, u"标签_总结余"_s)->text(), u"总结余：4681.50"_s);
+            home.dialogs.expectFile({true, csv});
+            home.dialogs.expect(u"导出成功！！"_s, Dialogs::Icon::Information);
+            control<QPushButton>(window, u"按钮_导出CSV1"_s)->click();
+            window->close();
+        });
+        clickCommand(main, u"actionQuery"_s);
+        const QStringList lines = Gb18030::decode(Files::readAll(csv)).split(u"\r\n"_s);
+        QCOMPARE(lines.value(2), u"2026-03-09 星期一,支出,午饭,18.50,\"同事, \"\"老王\"\"\",2"_s);
+
+        whenModalOpens([&](QWidget *window) {
+            QVERIFY(qobject_cast<StatisticsWindow *>(window));
+            control<QPushButton>(window, u"按钮_统计"_s)->click();
+            const QAbstractItemModel *table =
+                control<QTableView>(window, u"超级列表框_统计"_s)->model();
+            QCOMPARE(table->index(table->rowCount() - 1, 0).data().toString(), u"2026-03"_s);
+            QCOMPARE(table->index(table->rowCount() - 1, 3).data().toString(), u"4681.50"_s);
+            window->close();
+        });
+        clickCommand(main, u"actionStatistics"_s);
+
+        QVERIFY(LedgerStore(home.database)
+                    .append({DayText::fromDate(home.clock.time),
+                             LedgerStore::expense,
+                             u"彩票"_s,
+                             100,
+                             {}}));
+        home.dialogs.expectFile({true, backup});
+        home.dialogs.expect(u"恢复后将覆盖所有数据！！请确认恢复该备份？？"_s,
+                            Dialogs::Icon::Question);
+        home.dialogs.expect(u"数据恢复成功！！"_s, Dialogs::Icon::Information);
+        clickCommand(main, u"actionRestore"_s);
+        QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
+        QCOMPARE(home.database.recordCount(), 3);
+
+        home.dialogs.expect(u"是否退出程序！！"_s, Dialogs::Icon::Question);
+        clickCommand(main, u"actionExit"_s);
         QVERIFY(home.dialogs.done());
     }
 
