@@ -2,6 +2,7 @@
 // giving the same sums.
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <string>
 
 #include "ledger/ledgerstore.h"
@@ -22,6 +23,15 @@ namespace {
 // Inside the ten years the generated ledgers cover.
 const QDate reference(2022, 6, 15);
 
+// What the window calls while the ledger is read, but for letting events run.
+bool whileReading()
+{
+    static QElapsedTimer sinceEvents;
+    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= 40)
+        sinceEvents.start();
+    return true;
+}
+
 // The periods of a computation of `count` units back from the reference date.
 QStringList periods(PeriodUnit unit, int count)
 {
@@ -38,7 +48,7 @@ void computationEngine(benchmark::State &state, PeriodUnit unit, int count)
         std::abort();
     const QStringList texts = periods(unit, count);
     for (auto _ : state) {
-        auto sums = LedgerTotals::perPeriod(database, texts);
+        auto sums = LedgerTotals::perPeriod(database, texts, whileReading);
         if (!sums)
             std::abort();
         benchmark::DoNotOptimize(sums);
@@ -98,7 +108,7 @@ void totalsEngine(benchmark::State &state)
                        benchLedgerPassword()))
         std::abort();
     for (auto _ : state) {
-        auto totals = LedgerTotals::whole(database);
+        auto totals = LedgerTotals::whole(database, whileReading);
         if (!totals)
             std::abort();
         benchmark::DoNotOptimize(totals);

@@ -987,6 +987,38 @@ std::vector<int> TableDatabase::recordsMatching(const QString &field, const QStr
 
 namespace {
 
+// Calls back now and then while a statement works, also before its first row; a false answer
+// interrupts the statement.
+class ProgressCalls
+{
+public:
+    ProgressCalls(sqlite3 *db, const std::function<bool()> &callback)
+        : m_db(db), m_callback(callback)
+    {
+        if (m_callback)
+            sqlite3_progress_handler(m_db, 1000, &ProgressCalls::call, this);
+    }
+    ~ProgressCalls()
+    {
+        if (m_callback)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    ProgressCalls(const ProgressCalls &) = delete;
+    ProgressCalls &operator=(const ProgressCalls &) = delete;
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int call(void *self)
+    {
+        auto *calls = static_cast<ProgressCalls *>(self);
+        calls->m_stopped = !calls->m_callback();
+        return calls->m_stopped ? 1 : 0;
+    }
+    sqlite3 *m_db;
+    const std::function<bool()> &m_callback;
+    bool m_stopped = false;
+};
+
 // The position of the named field when it is of that type; otherwise 0 and the reason.
 int typedPosition(const QList<FieldDefinition> &fields, const QString &name,
                   FieldDefinition::Type type, QString &error)
@@ -1099,10 +1131,13 @@ std::vector<QByteArray> utf8Texts(const QStringList &texts)
 }
 
 // Prepares a statement of addRows()'s shape, binds it and adds its rows into `count` sums:
-// the sums, or nothing and the reason in `error`.
+// the sums, or nothing and the reason in `error`; nothing and no reason when whileReading
+// stopped it.
 std::optional<std::vector<double>> runSums(sqlite3 *db, const QString &path, const QString &sql,
                                            const std::function<void(SqliteStatement &)> &bind,
-                                           const QStringList &values, size_t count, QString &error)
+                                           const QStringList &values, size_t count,
+                                           const std::function<bool()> &whileReading,
+                                           QString &error)
 {
     SqliteStatement statement(db, sql);
     if (!statement.isValid()) {
@@ -1112,8 +1147,10 @@ std::optional<std::vector<double>> runSums(sqlite3 *db, const QString &path, con
     if (bind)
         bind(statement);
     std::vector<double> sums(count, 0.0);
+    const ProgressCalls progressCalls(db, whileReading);
     if (const int code = addRows(statement, utf8Texts(values), sums); code != SQLITE_DONE) {
-        error = sqliteFailure(code, path);
+        if (!progressCalls.stopped())
+            error = sqliteFailure(code, path);
         return std::nullopt;
     }
     return sums;
@@ -1124,7 +1161,7 @@ std::optional<std::vector<double>> runSums(sqlite3 *db, const QString &path, con
 std::optional<std::vector<std::vector<double>>>
 TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefixes,
                             const QString &splitField, const QStringList &values,
-                            const QString &numberField)
+                            const QString &numberField, const std::function<bool()> &whileReading)
 {
     Database *database = currentOrFail();
     if (database == nullptr)
@@ -1153,9 +1190,10 @@ TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefi
         runSums(database->connection.get(), database->path,
                 prefixSumsQuery(prefix, database->fields[prefix - 1].indexed, int(prefixes.size()),
                                 columns->split, columns->number),
-                bindPrefixes, values, size_t(prefixes.size() * values.size()), error);
+                bindPrefixes, values, size_t(prefixes.size() * values.size()), whileReading, error);
     if (!flat) {
-        fail(error);
+        if (!error.isEmpty())
+            fail(error);
         return std::nullopt;
     }
     for (size_t group = 0; group < sums.size(); ++group)
@@ -1164,9 +1202,9 @@ TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefi
     return sums;
 }
 
-std::optional<std::vector<double>> TableDatabase::sumsByValue(const QString &splitField,
-                                                              const QStringList &values,
-                                                              const QString &numberField)
+std::optional<std::vector<double>>
+TableDatabase::sumsByValue(const QString &splitField, const QStringList &values,
+                           const QString &numberField, const std::function<bool()> &whileReading)
 {
     Database *database = currentOrFail();
     if (database == nullptr)
@@ -1176,8 +1214,8 @@ std::optional<std::vector<double>> TableDatabase::sumsByValue(const QString &spl
     if (const auto columns = sumColumns(database->fields, splitField, numberField, error))
         sums = runSums(database->connection.get(), database->path,
                        valueSumsQuery(columns->split, columns->number), {}, values,
-                       size_t(values.size()), error);
-    if (!sums)
+                       size_t(values.size()), whileReading, error);
+    if (!sums && !error.isEmpty())
         fail(error);
     return sums;
 }
@@ -1186,42 +1224,6 @@ bool TableDatabase::removeCurrent()
 {
     return purgeMarked(true);
 }
-
-namespace {
-
-// Calls back now and then while a statement works, also before its first row; a false answer
-// interrupts the statement.
-class ProgressCalls
-{
-public:
-    ProgressCalls(sqlite3 *db, const std::function<bool()> &callback)
-        : m_db(db), m_callback(callback)
-    {
-        if (m_callback)
-            sqlite3_progress_handler(m_db, 1000, &ProgressCalls::call, this);
-    }
-    ~ProgressCalls()
-    {
-        if (m_callback)
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    }
-    ProgressCalls(const ProgressCalls &) = delete;
-    ProgressCalls &operator=(const ProgressCalls &) = delete;
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int call(void *self)
-    {
-        auto *calls = static_cast<ProgressCalls *>(self);
-        calls->m_stopped = !calls->m_callback();
-        return calls->m_stopped ? 1 : 0;
-    }
-    sqlite3 *m_db;
-    const std::function<bool()> &m_callback;
-    bool m_stopped = false;
-};
-
-} // namespace
 
 QVariant TableDatabase::SelectedRow::value(int position) const
 {

@@ -110,12 +110,17 @@ public:
     // records with another splitField count in no sum. Every sum adds the stored numbers in
     // record order, to the last bit what a pass over the records one by one gives. One
     // statement for all the prefixes, through the prefix field's index. Nothing on failure.
+    // `whileReading` is called now and then while the statement works, as in selectRecords();
+    // false stops it, and then there are no sums either, but no failure in lastError().
     std::optional<std::vector<std::vector<double>>>
     sumsByPrefix(const QString &prefixField, const QStringList &prefixes, const QString &splitField,
-                 const QStringList &values, const QString &numberField);
+                 const QStringList &values, const QString &numberField,
+                 const std::function<bool()> &whileReading = {});
     // The same over every record: sums[j] for values[j]. One statement over the records.
-    std::optional<std::vector<double>>
-    sumsByValue(const QString &splitField, const QStringList &values, const QString &numberField);
+    std::optional<std::vector<double>> sumsByValue(const QString &splitField,
+                                                   const QStringList &values,
+                                                   const QString &numberField,
+                                                   const std::function<bool()> &whileReading = {});
 
     // Marks the current record deleted and purges, in one transaction: either both or neither.
     bool removeCurrent();

@@ -17,13 +17,14 @@ LedgerSums fromCategories(const std::vector<double> &sums)
 } // namespace
 
 std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
-                                                 const QStringList &periods)
+                                                 const QStringList &periods,
+                                                 const std::function<bool()> &whileReading)
 {
     if (!LedgerStore(database).makeCurrent())
         return std::nullopt;
     const auto sums =
         database.sumsByPrefix(LedgerStore::dayField, periods, LedgerStore::categoryField,
-                              categories, LedgerStore::amountField);
+                              categories, LedgerStore::amountField, whileReading);
     if (!sums)
         return std::nullopt;
     std::vector<LedgerSums> result;
@@ -33,12 +34,12 @@ std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
     return result;
 }
 
-std::optional<LedgerSums> whole(TableDatabase &database)
+std::optional<LedgerSums> whole(TableDatabase &database, const std::function<bool()> &whileReading)
 {
     if (!LedgerStore(database).makeCurrent())
         return std::nullopt;
-    const auto sums =
-        database.sumsByValue(LedgerStore::categoryField, categories, LedgerStore::amountField);
+    const auto sums = database.sumsByValue(LedgerStore::categoryField, categories,
+                                           LedgerStore::amountField, whileReading);
     if (!sums)
         return std::nullopt;
     return fromCategories(*sums);

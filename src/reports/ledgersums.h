@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,16 @@ struct LedgerSums
 };
 
 // Sums over the ledger open under "money", which they make the current database. Nothing when
-// the ledger cannot be read; the engine's lastError() then says why.
+// the ledger cannot be read; the engine's lastError() then says why. `whileReading` is called
+// now and then while the ledger is read; false stops the reading, and there are no sums then.
 namespace LedgerTotals {
 
 // Per period text: the records whose day text begins with it (a day, month or year).
 std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
-                                                 const QStringList &periods);
+                                                 const QStringList &periods,
+                                                 const std::function<bool()> &whileReading = {});
 // Every record of the ledger.
-std::optional<LedgerSums> whole(TableDatabase &database);
+std::optional<LedgerSums> whole(TableDatabase &database,
+                                const std::function<bool()> &whileReading = {});
 
 } // namespace LedgerTotals

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <cmath>
@@ -16,7 +17,6 @@
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
 #include "platform/uisetup.h"
-#include "reports/ledgersums.h"
 #include "reports/statisticschart.h"
 #include "reports/totalslabels.h"
 #include "ui_statisticswindow.h"
@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double zeroCount = 1e-07;
+// How often a long computation lets the window repaint.
+constexpr qint64 eventIntervalMs = 40;
 
 QString unitName(PeriodUnit unit)
 {
@@ -82,11 +84,20 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
     connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
 
-    refreshTotals();
+    // Not shown yet, the window has nothing to repaint, and events let run here could reach
+    // the windows below it.
+    showLedgerTotals(LedgerTotals::whole(m_context.database));
     rebuildPeriods();
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::done(int result)
+{
+    // A computation that lets events run notices it and stops.
+    m_closing = true;
+    QDialog::done(result);
+}
 
 double StatisticsWindow::count() const
 {
@@ -167,15 +178,24 @@ void StatisticsWindow::fillRows()
     const int rows = m_periods->rowCount();
     if (rows == 0)
         return;
-    const BusyPass busy;
     QStringList periods;
     periods.reserve(rows);
     for (int row = 0; row < rows; ++row)
         periods.append(m_periods->text(row, 0));
-    auto sums = LedgerTotals::perPeriod(m_context.database, periods);
+    std::optional<std::vector<LedgerSums>> sums;
+    QString sumsError;
+    std::optional<LedgerSums> totals;
+    const bool finished = runPass([&](const std::function<bool()> &whileReading) {
+        sums = LedgerTotals::perPeriod(m_context.database, periods, whileReading);
+        if (!sums)
+            sumsError = m_context.database.lastError();
+        totals = LedgerTotals::whole(m_context.database, whileReading);
+    });
+    if (!finished)
+        return;
     if (!sums) {
         // Rows the ledger cannot give sums for show zeros, as the totals do.
-        m_context.dialogs.message(this, m_context.database.lastError(), Dialogs::Icon::Error);
+        m_context.dialogs.message(this, sumsError, Dialogs::Icon::Error);
         sums.emplace(size_t(rows));
     }
     for (int row = 0; row < rows; ++row) {
@@ -184,13 +204,44 @@ void StatisticsWindow::fillRows()
         m_periods->setCell(row, 2, ReportCell::amount(period.income));
         m_periods->setCell(row, 3, ReportCell::amount(period.balance()));
     }
-    refreshTotals();
+    showLedgerTotals(totals);
     redrawChart();
 }
 
-void StatisticsWindow::refreshTotals()
+bool StatisticsWindow::runPass(
+    const std::function<void(const std::function<bool()> &whileReading)> &pass)
 {
-    auto totals = LedgerTotals::whole(m_context.database);
+    QWidget *const passStarters[] = {m_ui->按钮_统计,   m_ui->按钮_导出Excel,
+                                     m_ui->按钮_图表,   m_ui->组合框_查询方式,
+                                     m_ui->编辑框_数量, m_ui->日期框_查询_开始};
+    QList<QWidget *> disabled;
+    for (QWidget *control : passStarters) {
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            disabled.append(control);
+        }
+    }
+    const QPointer<StatisticsWindow> alive(this);
+    const BusyPass busy;
+    // Not started: the first call shows the disabled controls at once.
+    QElapsedTimer sinceEvents;
+    const auto going = [&] { return alive && !m_closing; };
+    pass([&] {
+        if (going() && (!sinceEvents.isValid() || sinceEvents.elapsed() >= eventIntervalMs)) {
+            letPendingEventsRun();
+            sinceEvents.start();
+        }
+        return going();
+    });
+    if (!alive)
+        return false;
+    for (QWidget *control : disabled)
+        control->setEnabled(true);
+    return !m_closing;
+}
+
+void StatisticsWindow::showLedgerTotals(std::optional<LedgerSums> totals)
+{
     if (!totals) {
         m_context.dialogs.message(this, m_context.database.lastError(), Dialogs::Icon::Error);
         totals.emplace();

@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "reports/ledgersums.h"
 #include "reports/periodlist.h"
 
 struct AppContext;
@@ -29,6 +32,9 @@ public:
     StatisticsWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~StatisticsWindow() override;
 
+    // Closing stops a computation that is running.
+    void done(int result) override;
+
 private:
     // The count box as a number; zero for a count of at most 1e-07 either way.
     double count() const;
@@ -43,7 +49,13 @@ private:
     // count and a message says so.
     qint64 boundedUnits(double count);
     void fillRows();
-    void refreshTotals();
+    // Runs the pass with the controls that would start another one or rebuild the table
+    // disabled, handing it the call that lets the window repaint now and then. False when the
+    // window was closed or went away meanwhile: nothing of it may be touched then.
+    bool runPass(const std::function<void(const std::function<bool()> &whileReading)> &pass);
+    // The whole ledger's totals in the labels; zeros, after the ledger's error, when there are
+    // none.
+    void showLedgerTotals(std::optional<LedgerSums> totals);
     void openChart();
     void redrawChart();
     void exportTable();
@@ -54,4 +66,5 @@ private:
     ReportListModel *m_periods;
     PeriodUnit m_unit = PeriodUnit::Month;
     QPointer<StatisticsChart> m_chart;
+    bool m_closing = false;
 };

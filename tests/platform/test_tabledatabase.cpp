@@ -602,6 +602,48 @@ private slots:
         QVERIFY(!taken);
     }
 
+    // Sums call back while their statement works; a stop at the first call or at the last one
+    // leaves no sums and reports no failure, and the next sums are as before.
+    void sumsStopWhileReading_data()
+    {
+        QTest::addColumn<bool>("byPrefix");
+        QTest::newRow("by prefix") << true;
+        QTest::newRow("by value") << false;
+    }
+    void sumsStopWhileReading()
+    {
+        QFETCH(bool, byPrefix);
+        TableDatabase &database = m_ledger.database;
+        const QStringList categories = {u"支出"_s, u"收入"_s};
+        const auto sums =
+            [&](const std::function<bool()> &whileReading) -> std::optional<std::vector<double>> {
+            if (!byPrefix)
+                return database.sumsByValue(u"类别"_s, categories, u"金额"_s, whileReading);
+            const auto grouped =
+                database.sumsByPrefix(u"日期"_s, {u"2020"_s, u"2021-0"_s}, u"类别"_s, categories,
+                                      u"金额"_s, whileReading);
+            if (!grouped)
+                return std::nullopt;
+            std::vector<double> flat;
+            for (const std::vector<double> &group : *grouped)
+                flat.insert(flat.end(), group.begin(), group.end());
+            return flat;
+        };
+        const auto plain = sums({});
+        QVERIFY(plain);
+        int calls = 0;
+        QCOMPARE(sums([&calls] { return ++calls > 0; }), plain);
+        QVERIFY(calls > 1);
+        const QString error = database.lastError();
+        for (const int last : {1, calls}) {
+            int made = 0;
+            QVERIFY(!sums([&] { return ++made < last; }));
+            QCOMPARE(made, last);
+            QCOMPARE(database.lastError(), error);
+        }
+        QCOMPARE(sums({}), plain);
+    }
+
     void selectionRefusesWhatItCannotAnswer_data()
     {
         QTest::addColumn<QString>("field");

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "ledger/daytext.h"
 #include "ledger/ledgerstore.h"
@@ -25,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/gb18030.h"
 #include "platform/reportlistmodel.h"
+#include "reports/ledgersums.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
 
@@ -100,6 +102,16 @@ public:
     QColor balanceColour() const
     {
         return find<QLabel>(u"标签_总结余"_s)->palette().color(QPalette::WindowText);
+    }
+    // Enough records in one month for a computation to call back many times while it reads.
+    void addMonthOfRecords(int count)
+    {
+        std::vector<QList<QVariant>> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(
+                {day(2026, 3, 1 + i % 28), LedgerStore::expense, u"午饭"_s, 0.25, QString()});
+        if (!LedgerStore(home.database).makeCurrent() || !home.database.appendRecords(records))
+            qFatal("the records cannot be added");
     }
     StatisticsChart *openChart() const
     {
@@ -394,6 +406,65 @@ private slots:
         QCOMPARE(statistics.totals(),
                  (QStringList{u"总支出：0.00"_s, u"总收入：0.00"_s, u"总结余：0.00"_s}));
         QCOMPARE(statistics.balanceColour(), QColor(Qt::black));
+    }
+
+    // While a computation reads, the window repaints with every control that would start
+    // another or rebuild the table disabled; they come back with the sums.
+    void controlsWaitForTheComputation()
+    {
+        Statistics statistics;
+        statistics.addMonthOfRecords(4000);
+        const QStringList controls = {u"按钮_统计"_s,   u"按钮_导出Excel"_s,
+                                      u"按钮_图表"_s,   u"组合框_查询方式"_s,
+                                      u"编辑框_数量"_s, u"日期框_查询_开始"_s};
+        std::optional<QStringList> disabledMeanwhile;
+        QTimer::singleShot(0, statistics.window, [&] {
+            disabledMeanwhile.emplace();
+            for (const QString &name : controls) {
+                if (!statistics.find<QWidget>(name)->isEnabled())
+                    disabledMeanwhile->append(name);
+            }
+        });
+        statistics.compute();
+        QCOMPARE(disabledMeanwhile, controls);
+        for (const QString &name : controls)
+            QVERIFY2(statistics.find<QWidget>(name)->isEnabled(), qPrintable(name));
+        QCOMPARE(statistics.values(u"2026-03"_s),
+                 (QStringList{u"1000.00"_s, u"0.00"_s, u"-1000.00"_s}));
+        QCOMPARE(statistics.totals(),
+                 (QStringList{u"总支出：1000.00"_s, u"总收入：0.00"_s, u"总结余：-1000.00"_s}));
+    }
+
+    // Closing the window, or losing it, while a computation reads stops the computation: no
+    // message, the window goes, and the ledger reads as before.
+    void closingStopsTheComputation_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("closed") << false;
+        QTest::newRow("deleted") << true;
+    }
+    void closingStopsTheComputation()
+    {
+        QFETCH(bool, deleted);
+        Statistics statistics;
+        statistics.addMonthOfRecords(4000);
+        bool filledMeanwhile = false;
+        QTimer::singleShot(0, statistics.window, [&] {
+            if (deleted)
+                delete statistics.window;
+            else
+                statistics.window->close();
+        });
+        connect(&statistics.table(), &QAbstractItemModel::dataChanged, this,
+                [&filledMeanwhile] { filledMeanwhile = true; });
+        statistics.compute();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!statistics.window);
+        QVERIFY(!filledMeanwhile);
+        QVERIFY(statistics.home.dialogs.shown().isEmpty());
+        const auto totals = LedgerTotals::whole(statistics.home.database);
+        QVERIFY(totals);
+        QCOMPARE(totals->expense, 1000.0);
     }
 
     void chartFollowsTheTable()
