@@ -67,8 +67,9 @@ private:
 Outcome copyRows(TableDatabase &database, const ReportTexts &list, const QString &tablePath,
                  ExportProgress &progress)
 {
+    // The table is removed however the export ends, so it needs no sync to survive a crash.
     if (!database.create(tablePath, fieldsFor(list.titles()), QString()) ||
-        !database.open(tablePath, copyAlias, QString()))
+        !database.open(tablePath, copyAlias, QString()) || !database.setScratch())
         return Outcome::failure(database.lastError());
     if (!QFile::setPermissions(tablePath, QFile::ReadOwner | QFile::WriteOwner))
         return Outcome::failure(
@@ -109,17 +110,21 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
     const int records = database.recordCount();
     const int fields = database.fieldCount();
     QStringList cells(fields);
-    for (int record = 1; record <= records; ++record) {
-        if (!database.goTo(record))
-            return Outcome::failure(database.lastError());
-        for (int field = 1; field <= fields; ++field)
-            cells[field - 1] = database.read(field).toString();
-        XlsDocument::appendRow(lines, cells);
-        if (!file.add(lines))
-            return Outcome::failure(file.error());
-        lines.clear();
-        progress.advance(records + record);
-    }
+    bool added = true;
+    const bool read =
+        database.selectRecords({}, [&](int record, const TableDatabase::SelectedRow &row) {
+            for (int field = 1; field <= fields; ++field)
+                cells[field - 1] = QString::fromUtf8(row.utf8(field));
+            XlsDocument::appendRow(lines, cells);
+            added = file.add(lines);
+            lines.clear();
+            progress.advance(records + record);
+            return added;
+        });
+    if (!added)
+        return Outcome::failure(file.error());
+    if (!read)
+        return Outcome::failure(database.lastError());
     for (const QString &line : XlsDocument::closingLines())
         file.addLine(line);
     if (!file.commit())

@@ -899,6 +899,17 @@ bool TableDatabase::setPassword(const QString &password)
     return true;
 }
 
+bool TableDatabase::setScratch()
+{
+    Database *database = currentOrFail();
+    if (database == nullptr)
+        return false;
+    int code = database->connection.exec(u"PRAGMA journal_mode=MEMORY"_s);
+    if (code == SQLITE_OK)
+        code = database->connection.exec(u"PRAGMA synchronous=OFF"_s);
+    return code == SQLITE_OK || fail(database->failure(code));
+}
+
 std::vector<int> TableDatabase::recordsMatching(const QString &field, const QString &text,
                                                 bool prefix, const QString &secondField,
                                                 const QString &secondValue)

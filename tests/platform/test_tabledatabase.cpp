@@ -344,6 +344,22 @@ private slots:
         QCOMPARE(f.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
 
+    // Without durability a batch still goes in whole or not at all, and the file reads back.
+    void scratchTableStaysWhole()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        QVERIFY(f.database.setScratch());
+        QVERIFY(f.database.appendRecords(named({u"B"_s, u"C"_s})));
+        QVERIFY(!f.database.appendRecords(
+            {{u"D"_s, u"支出"_s, 1, u""_s}, {u"E"_s, u"支出"_s, 1, QString(21, u'备')}}));
+        QCOMPARE(f.database.recordCount(), 3);
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(!f.database.setScratch());
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    }
+
     void aliasesAndErrors()
     {
         Fixture f;
