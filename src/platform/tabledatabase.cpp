@@ -87,16 +87,21 @@ QString blockQuery(int fieldCount)
     return sql + u" FROM records WHERE id BETWEEN ?1 AND ?2 ORDER BY id"_s;
 }
 
-QString insertQuery(int fieldCount)
+// Inserts `rows` records in one statement.
+QString insertQuery(int fieldCount, int rows)
 {
     QStringList columns;
-    QStringList parameters;
-    for (int position = 1; position <= fieldCount; ++position) {
+    for (int position = 1; position <= fieldCount; ++position)
         columns.append(column(position));
-        parameters.append(u"?%1"_s.arg(position));
+    QStringList records;
+    for (int row = 0; row < rows; ++row) {
+        QStringList parameters;
+        for (int position = 1; position <= fieldCount; ++position)
+            parameters.append(u"?%1"_s.arg(row * fieldCount + position));
+        records.append(u"(%1)"_s.arg(parameters.join(u", "_s)));
     }
-    return u"INSERT INTO records (%1) VALUES (%2)"_s.arg(columns.join(u", "_s),
-                                                         parameters.join(u", "_s));
+    return u"INSERT INTO records (%1) VALUES %2"_s.arg(columns.join(u", "_s),
+                                                       records.join(u", "_s));
 }
 
 QVariant blankValue(const FieldDefinition &field)
@@ -167,6 +172,8 @@ struct TableDatabase::Database
 
     SqliteStatement selectBlock;
     SqliteStatement insert;
+    SqliteStatement insertMany; // rowsPerInsert records, prepared when first needed
+    int rowsPerInsert = 0;
     SqliteStatement markDeleted;
     SqliteStatement readDataVersion;
     std::map<int, SqliteStatement> matching;                // by the shape of the search
@@ -247,7 +254,7 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
 
     cache = RecordCache(fields);
     selectBlock = SqliteStatement(connection.get(), blockQuery(fieldCount()));
-    insert = SqliteStatement(connection.get(), insertQuery(fieldCount()));
+    insert = SqliteStatement(connection.get(), insertQuery(fieldCount(), 1));
     markDeleted =
         SqliteStatement(connection.get(), u"UPDATE records SET deleted = 1 WHERE id = ?1"_s);
     readDataVersion = SqliteStatement(connection.get(), u"PRAGMA data_version"_s);
@@ -708,30 +715,52 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
         if (const int code = database->connection.exec(u"BEGIN IMMEDIATE"_s); code != SQLITE_OK)
             return fail(database->failure(code));
     }
+    // Each statement costs about as much again as a few rows, so full groups of records go in
+    // through one statement; the rest one at a time.
+    const int fieldCount = database->fieldCount();
+    if (database->rowsPerInsert == 0) {
+        const int variables = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        database->rowsPerInsert = std::clamp(variables / fieldCount, 1, 64);
+    }
+    const std::size_t perStatement = std::size_t(database->rowsPerInsert);
+    QString error;
+    if (perStatement > 1 && records.size() >= perStatement && !database->insertMany.isValid()) {
+        database->insertMany =
+            SqliteStatement(db, insertQuery(fieldCount, database->rowsPerInsert));
+        if (!database->insertMany.isValid())
+            error = database->failure(database->insertMany.prepareCode());
+    }
     std::vector<sqlite3_int64> added;
     added.reserve(records.size());
-    QString error;
-    for (const QList<QVariant> &values : records) {
-        if (values.size() != database->fieldCount()) {
-            error =
-                u"记录需要 %1 个值，给出了 %2 个"_s.arg(database->fieldCount()).arg(values.size());
-            break;
-        }
-        for (int position = 1; position <= database->fieldCount() && error.isEmpty(); ++position) {
-            QVariant stored;
-            error = database->storedValue(position, values[position - 1], stored);
-            if (error.isEmpty())
-                database->insert.bindValue(position, stored);
+    for (std::size_t done = 0; done < records.size() && error.isEmpty();) {
+        const std::size_t rows = records.size() - done >= perStatement ? perStatement : 1;
+        SqliteStatement &statement = rows > 1 ? database->insertMany : database->insert;
+        for (std::size_t row = 0; row < rows && error.isEmpty(); ++row) {
+            const QList<QVariant> &values = records[done + row];
+            if (values.size() != fieldCount) {
+                error = u"记录需要 %1 个值，给出了 %2 个"_s.arg(fieldCount).arg(values.size());
+                break;
+            }
+            for (int position = 1; position <= fieldCount && error.isEmpty(); ++position) {
+                QVariant stored;
+                error = database->storedValue(position, values[position - 1], stored);
+                if (error.isEmpty())
+                    statement.bindValue(int(row) * fieldCount + position, stored);
+            }
         }
         if (!error.isEmpty()) {
-            database->insert.reset();
+            statement.reset();
             break;
         }
-        if (const int code = database->insert.run(); code != SQLITE_DONE) {
+        if (const int code = statement.run(); code != SQLITE_DONE) {
             error = database->failure(code);
             break;
         }
-        added.push_back(sqlite3_last_insert_rowid(db));
+        // The records of one statement take consecutive ids, the last one reported.
+        const sqlite3_int64 last = sqlite3_last_insert_rowid(db);
+        for (sqlite3_int64 id = last - sqlite3_int64(rows) + 1; id <= last; ++id)
+            added.push_back(id);
+        done += rows;
     }
     if (many) {
         if (error.isEmpty()) {

@@ -344,6 +344,35 @@ private slots:
         QCOMPARE(f.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
 
+    // A large batch goes in by groups of records; it is still whole or nothing, in order.
+    void largeBatchWholeOrNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("refused"); // the record too long for its field, or -1
+        QTest::newRow("one short of a group") << 63 << -1;
+        QTest::newRow("groups and the rest") << 200 << -1;
+        QTest::newRow("refused in a later group") << 200 << 150;
+        QTest::newRow("refused in the rest") << 200 << 199;
+    }
+    void largeBatchWholeOrNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(int, refused);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        QStringList names;
+        for (int n = 0; n < count; ++n)
+            names.append(QString::number(n));
+        std::vector<QList<QVariant>> records = named(names);
+        if (refused >= 0)
+            records[refused][3] = QString(21, u'备');
+        QCOMPARE(f.database.appendRecords(records), refused < 0);
+        const QStringList stored = refused < 0 ? QStringList{u"A"_s} + names : QStringList{u"A"_s};
+        QCOMPARE(f.names(), stored);
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), stored);
+    }
+
     // Without durability a batch still goes in whole or not at all, and the file reads back.
     void scratchTableStaysWhole()
     {
