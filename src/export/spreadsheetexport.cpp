@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <limits>
 #include <vector>
@@ -102,22 +103,26 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
     if (!file.open() || !file.addEncoded(XlsDocument::head()))
         return Outcome::failure(file.error());
 
-    QString lines;
-    XlsDocument::appendRow(lines, list.titles());
-    if (!file.add(lines))
+    XlsDocument::appendRow(file.text(), list.titles());
+    if (!file.added())
         return Outcome::failure(file.error());
-    lines.clear();
     const int records = database.recordCount();
     const int fields = database.fieldCount();
+    // The cells keep their buffers from row to row: decoding a row allocates nothing.
     QStringList cells(fields);
+    QStringDecoder utf8(QStringDecoder::Utf8);
     bool added = true;
     const bool read =
         database.selectRecords({}, [&](int record, const TableDatabase::SelectedRow &row) {
-            for (int field = 1; field <= fields; ++field)
-                cells[field - 1] = QString::fromUtf8(row.utf8(field));
-            XlsDocument::appendRow(lines, cells);
-            added = file.add(lines);
-            lines.clear();
+            for (int field = 1; field <= fields; ++field) {
+                const QByteArrayView bytes = row.utf8(field);
+                QString &cell = cells[field - 1];
+                cell.resize(bytes.size());
+                utf8.resetState();
+                cell.truncate(utf8.appendToBuffer(cell.data(), bytes) - cell.data());
+            }
+            XlsDocument::appendRow(file.text(), cells);
+            added = file.added();
             progress.advance(records + record);
             return added;
         });
