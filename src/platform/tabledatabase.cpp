@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -104,6 +105,11 @@ QString insertQuery(int fieldCount, int rows)
                                                        records.join(u", "_s));
 }
 
+QString tooLongText(const FieldDefinition &field)
+{
+    return u"字段“%1”的内容超过 %2 个字符"_s.arg(field.name).arg(field.maxLength);
+}
+
 QVariant blankValue(const FieldDefinition &field)
 {
     return field.type == FieldDefinition::Type::Number ? QVariant(0.0) : QVariant(QString());
@@ -201,6 +207,11 @@ struct TableDatabase::Database
     QString fetch(int index);
     QString ensureCached(int index) { return cache.contains(index) ? QString() : fetch(index); }
     QString storedValue(int position, const QVariant &value, QVariant &stored) const;
+    // storedValue(), bound to the parameter. A text goes in as UTF-8 in `utf8`, which must
+    // stay untouched until the statement has run: a large batch allocates nothing per value.
+    QString bindStored(SqliteStatement &statement, int parameter, int position,
+                       const QVariant &value, QByteArray &utf8) const;
+    std::vector<QByteArray> insertTexts; // the UTF-8 buffers of bindStored(), one a parameter
     QString failure(int code) const { return sqliteFailure(code, path); }
     QString invalidFile() const
     {
@@ -414,8 +425,30 @@ QString TableDatabase::Database::storedValue(int position, const QVariant &value
         return u"字段“%1”的值不是文本"_s.arg(field.name);
     const QString text = value.toString();
     if (characterCount(text) > field.maxLength)
-        return u"字段“%1”的内容超过 %2 个字符"_s.arg(field.name).arg(field.maxLength);
+        return tooLongText(field);
     stored = text;
+    return {};
+}
+
+QString TableDatabase::Database::bindStored(SqliteStatement &statement, int parameter, int position,
+                                            const QVariant &value, QByteArray &utf8) const
+{
+    const FieldDefinition &field = fields[position - 1];
+    if (field.type != FieldDefinition::Type::Text || value.typeId() != QMetaType::QString) {
+        QVariant stored;
+        QString error = storedValue(position, value, stored);
+        if (error.isEmpty())
+            statement.bindValue(parameter, stored);
+        return error;
+    }
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (characterCount(text) > field.maxLength)
+        return tooLongText(field);
+    utf8.resize(text.size() * 3);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    sqlite3_bind_text(statement.get(), parameter, utf8.constData(), int(utf8.size()),
+                      SQLITE_STATIC);
     return {};
 }
 
@@ -730,6 +763,8 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
         if (!database->insertMany.isValid())
             error = database->failure(database->insertMany.prepareCode());
     }
+    database->insertTexts.resize(
+        std::max(database->insertTexts.size(), std::size_t(fieldCount) * perStatement));
     std::vector<sqlite3_int64> added;
     added.reserve(records.size());
     for (std::size_t done = 0; done < records.size() && error.isEmpty();) {
@@ -742,10 +777,9 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
                 break;
             }
             for (int position = 1; position <= fieldCount && error.isEmpty(); ++position) {
-                QVariant stored;
-                error = database->storedValue(position, values[position - 1], stored);
-                if (error.isEmpty())
-                    statement.bindValue(int(row) * fieldCount + position, stored);
+                const int parameter = int(row) * fieldCount + position;
+                error = database->bindStored(statement, parameter, position, values[position - 1],
+                                             database->insertTexts[parameter - 1]);
             }
         }
         if (!error.isEmpty()) {
