@@ -1415,8 +1415,10 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Row
     while ((code = statement.step()) == SQLITE_ROW) {
         const std::vector<sqlite3_int64> &ids = database->ids;
         const sqlite3_int64 id = statement.int64(0);
+        // In file order the id is mostly the very next one.
         const auto from = ids.begin() + qsizetype(inFileOrder ? std::min(next, ids.size()) : 0);
-        const auto at = std::lower_bound(from, ids.end(), id);
+        const auto at =
+            from != ids.end() && *from == id ? from : std::lower_bound(from, ids.end(), id);
         if (at == ids.end() || *at != id) {
             statement.reset();
             const QString error = database->loadIds();
