@@ -76,19 +76,20 @@ Outcome copyRows(TableDatabase &database, const ReportTexts &list, const QString
         return Outcome::failure(
             u"无法设置临时文件 %1 的权限"_s.arg(QDir::toNativeSeparators(tablePath)));
 
-    std::vector<QList<QVariant>> batch;
-    batch.reserve(rowsPerBatch);
-    QStringList cells;
+    // The records of a batch keep their lists from batch to batch.
     const int rows = list.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        list.row(row, cells);
-        batch.emplace_back(cells.cbegin(), cells.cend());
-        if (int(batch.size()) == rowsPerBatch || row + 1 == rows) {
-            if (!database.appendRecords(batch))
-                return Outcome::failure(database.lastError());
-            batch.clear();
+    const int columns = list.columnCount();
+    std::vector<QList<QVariant>> batch;
+    for (int first = 0; first < rows; first += rowsPerBatch) {
+        batch.resize(std::size_t(std::min(rowsPerBatch, rows - first)), QList<QVariant>(columns));
+        for (int row = first; row < first + int(batch.size()); ++row) {
+            QList<QVariant> &cells = batch[std::size_t(row - first)];
+            for (int column = 0; column < columns; ++column)
+                cells[column] = list.text(row, column);
+            progress.advance(row + 1);
         }
-        progress.advance(row + 1);
+        if (!database.appendRecords(batch))
+            return Outcome::failure(database.lastError());
     }
     database.close(copyAlias);
     return Outcome::success();
