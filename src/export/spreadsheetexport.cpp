@@ -23,8 +23,8 @@ namespace {
 
 const QString copyAlias = u"temp"_s;
 const QString readAlias = u"edb"_s;
-// Rows per transaction while the table is filled: each transaction waits for the disk once, and
-// no window repaints while it runs, so it must stay well under a tenth of a second.
+// Rows per transaction while the table is filled: no window repaints while one runs, so it must
+// stay well under a tenth of a second; fewer rows would cost more transactions.
 constexpr int rowsPerBatch = 8192;
 
 // One text field per column, named by its title. A field holds any cell whole. The engine
