@@ -111,7 +111,7 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
     const int fields = database.fieldCount();
     // The cells keep their buffers from row to row: decoding a row allocates nothing.
     QStringList cells(fields);
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     bool added = true;
     const bool read =
         database.selectRecords({}, [&](int record, const TableDatabase::SelectedRow &row) {
@@ -119,7 +119,6 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
                 const QByteArrayView bytes = row.utf8(field);
                 QString &cell = cells[field - 1];
                 cell.resize(bytes.size());
-                utf8.resetState();
                 cell.truncate(utf8.appendToBuffer(cell.data(), bytes) - cell.data());
             }
             XlsDocument::appendRow(file.text(), cells);

@@ -444,9 +444,14 @@ QString TableDatabase::Database::bindStored(SqliteStatement &statement, int para
     const QString &text = *static_cast<const QString *>(value.constData());
     if (characterCount(text) > field.maxLength)
         return tooLongText(field);
-    utf8.resize(text.size() * 3);
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    // toUtf8() writes a lone surrogate as '?', which the encoder would not.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        utf8 = text.toUtf8();
+    } else {
+        utf8.resize(text.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    }
     sqlite3_bind_text(statement.get(), parameter, utf8.constData(), int(utf8.size()),
                       SQLITE_STATIC);
     return {};

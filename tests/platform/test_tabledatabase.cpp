@@ -373,6 +373,26 @@ private slots:
         QCOMPARE(f.names(), stored);
     }
 
+    // A text reads back as its UTF-8 form, in a large batch as in a single record.
+    void batchStoresTextsAsUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << u"午饭 a&b"_s;
+        QTest::newRow("pair") << u"𠀀x"_s;
+        QTest::newRow("lone high at the end") << u"a"_s + QChar(0xD800);
+        QTest::newRow("lone low") << QString(QChar(0xDC00)) + u"b"_s;
+    }
+    void batchStoresTextsAsUtf8()
+    {
+        QFETCH(QString, text);
+        Fixture f;
+        QVERIFY(f.createWith(named(QStringList(70, text))));
+        QVERIFY(f.database.append({text, u"支出"_s, 1, u""_s}));
+        const QString expected = QString::fromUtf8(text.toUtf8());
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), QStringList(71, expected));
+    }
+
     // Without durability a batch still goes in whole or not at all, and the file reads back.
     void scratchTableStaysWhole()
     {
