@@ -54,13 +54,18 @@ bool ExportTextFile::open()
 bool ExportTextFile::add(QStringView text)
 {
     m_pending += text;
-    return m_pending.size() < pieceSize || writePending();
+    return added();
 }
 
 bool ExportTextFile::addLine(QStringView line)
 {
     m_pending += line;
     m_pending += u"\r\n";
+    return added();
+}
+
+bool ExportTextFile::added()
+{
     return m_pending.size() < pieceSize || writePending();
 }
 

@@ -28,6 +28,9 @@ public:
     // stays failed and commit() fails too.
     bool add(QStringView text);
     bool addLine(QStringView line);
+    // The gathered text, for a caller that appends to it in place and then calls added().
+    QString &text() { return m_pending; }
+    bool added();
     // Bytes already encoded, such as a fixed template.
     bool addEncoded(QByteArrayView bytes);
     // Writes what is gathered and replaces the target.

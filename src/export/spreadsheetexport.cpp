@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <limits>
 #include <vector>
@@ -22,8 +23,8 @@ namespace {
 
 const QString copyAlias = u"temp"_s;
 const QString readAlias = u"edb"_s;
-// Rows per transaction while the table is filled: each transaction waits for the disk once, and
-// no window repaints while it runs, so it must stay well under a tenth of a second.
+// Rows per transaction while the table is filled: no window repaints while one runs, so it must
+// stay well under a tenth of a second; fewer rows would cost more transactions.
 constexpr int rowsPerBatch = 8192;
 
 // One text field per column, named by its title. A field holds any cell whole. The engine
@@ -67,26 +68,28 @@ private:
 Outcome copyRows(TableDatabase &database, const ReportTexts &list, const QString &tablePath,
                  ExportProgress &progress)
 {
+    // The table is removed however the export ends, so it needs no sync to survive a crash.
     if (!database.create(tablePath, fieldsFor(list.titles()), QString()) ||
-        !database.open(tablePath, copyAlias, QString()))
+        !database.open(tablePath, copyAlias, QString()) || !database.setScratch())
         return Outcome::failure(database.lastError());
     if (!QFile::setPermissions(tablePath, QFile::ReadOwner | QFile::WriteOwner))
         return Outcome::failure(
             u"无法设置临时文件 %1 的权限"_s.arg(QDir::toNativeSeparators(tablePath)));
 
-    std::vector<QList<QVariant>> batch;
-    batch.reserve(rowsPerBatch);
-    QStringList cells;
+    // The records of a batch keep their lists from batch to batch.
     const int rows = list.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        list.row(row, cells);
-        batch.emplace_back(cells.cbegin(), cells.cend());
-        if (int(batch.size()) == rowsPerBatch || row + 1 == rows) {
-            if (!database.appendRecords(batch))
-                return Outcome::failure(database.lastError());
-            batch.clear();
+    const int columns = list.columnCount();
+    std::vector<QList<QVariant>> batch;
+    for (int first = 0; first < rows; first += rowsPerBatch) {
+        batch.resize(std::size_t(std::min(rowsPerBatch, rows - first)), QList<QVariant>(columns));
+        for (int row = first; row < first + int(batch.size()); ++row) {
+            QList<QVariant> &cells = batch[std::size_t(row - first)];
+            for (int column = 0; column < columns; ++column)
+                cells[column] = list.text(row, column);
+            progress.advance(row + 1);
         }
-        progress.advance(row + 1);
+        if (!database.appendRecords(batch))
+            return Outcome::failure(database.lastError());
     }
     database.close(copyAlias);
     return Outcome::success();
@@ -101,25 +104,32 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
     if (!file.open() || !file.addEncoded(XlsDocument::head()))
         return Outcome::failure(file.error());
 
-    QString lines;
-    XlsDocument::appendRow(lines, list.titles());
-    if (!file.add(lines))
+    XlsDocument::appendRow(file.text(), list.titles());
+    if (!file.added())
         return Outcome::failure(file.error());
-    lines.clear();
     const int records = database.recordCount();
     const int fields = database.fieldCount();
+    // The cells keep their buffers from row to row: decoding a row allocates nothing.
     QStringList cells(fields);
-    for (int record = 1; record <= records; ++record) {
-        if (!database.goTo(record))
-            return Outcome::failure(database.lastError());
-        for (int field = 1; field <= fields; ++field)
-            cells[field - 1] = database.read(field).toString();
-        XlsDocument::appendRow(lines, cells);
-        if (!file.add(lines))
-            return Outcome::failure(file.error());
-        lines.clear();
-        progress.advance(records + record);
-    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    bool added = true;
+    const bool read =
+        database.selectRecords({}, [&](int record, const TableDatabase::SelectedRow &row) {
+            for (int field = 1; field <= fields; ++field) {
+                const QByteArrayView bytes = row.utf8(field);
+                QString &cell = cells[field - 1];
+                cell.resize(bytes.size());
+                cell.truncate(utf8.appendToBuffer(cell.data(), bytes) - cell.data());
+            }
+            XlsDocument::appendRow(file.text(), cells);
+            added = file.added();
+            progress.advance(records + record);
+            return added;
+        });
+    if (!added)
+        return Outcome::failure(file.error());
+    if (!read)
+        return Outcome::failure(database.lastError());
     for (const QString &line : XlsDocument::closingLines())
         file.addLine(line);
     if (!file.commit())

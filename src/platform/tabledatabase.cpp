@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -87,16 +88,26 @@ QString blockQuery(int fieldCount)
     return sql + u" FROM records WHERE id BETWEEN ?1 AND ?2 ORDER BY id"_s;
 }
 
-QString insertQuery(int fieldCount)
+// Inserts `rows` records in one statement.
+QString insertQuery(int fieldCount, int rows)
 {
     QStringList columns;
-    QStringList parameters;
-    for (int position = 1; position <= fieldCount; ++position) {
+    for (int position = 1; position <= fieldCount; ++position)
         columns.append(column(position));
-        parameters.append(u"?%1"_s.arg(position));
+    QStringList records;
+    for (int row = 0; row < rows; ++row) {
+        QStringList parameters;
+        for (int position = 1; position <= fieldCount; ++position)
+            parameters.append(u"?%1"_s.arg(row * fieldCount + position));
+        records.append(u"(%1)"_s.arg(parameters.join(u", "_s)));
     }
-    return u"INSERT INTO records (%1) VALUES (%2)"_s.arg(columns.join(u", "_s),
-                                                         parameters.join(u", "_s));
+    return u"INSERT INTO records (%1) VALUES %2"_s.arg(columns.join(u", "_s),
+                                                       records.join(u", "_s));
+}
+
+QString tooLongText(const FieldDefinition &field)
+{
+    return u"字段“%1”的内容超过 %2 个字符"_s.arg(field.name).arg(field.maxLength);
 }
 
 QVariant blankValue(const FieldDefinition &field)
@@ -167,6 +178,8 @@ struct TableDatabase::Database
 
     SqliteStatement selectBlock;
     SqliteStatement insert;
+    SqliteStatement insertMany; // rowsPerInsert records, prepared when first needed
+    int rowsPerInsert = 0;
     SqliteStatement markDeleted;
     SqliteStatement readDataVersion;
     std::map<int, SqliteStatement> matching;                // by the shape of the search
@@ -194,6 +207,11 @@ struct TableDatabase::Database
     QString fetch(int index);
     QString ensureCached(int index) { return cache.contains(index) ? QString() : fetch(index); }
     QString storedValue(int position, const QVariant &value, QVariant &stored) const;
+    // storedValue(), bound to the parameter. A text goes in as UTF-8 in `utf8`, which must
+    // stay untouched until the statement has run: a large batch allocates nothing per value.
+    QString bindStored(SqliteStatement &statement, int parameter, int position,
+                       const QVariant &value, QByteArray &utf8) const;
+    std::vector<QByteArray> insertTexts; // the UTF-8 buffers of bindStored(), one a parameter
     QString failure(int code) const { return sqliteFailure(code, path); }
     QString invalidFile() const
     {
@@ -247,7 +265,7 @@ QString TableDatabase::Database::open(const QString &file, const QString &passwo
 
     cache = RecordCache(fields);
     selectBlock = SqliteStatement(connection.get(), blockQuery(fieldCount()));
-    insert = SqliteStatement(connection.get(), insertQuery(fieldCount()));
+    insert = SqliteStatement(connection.get(), insertQuery(fieldCount(), 1));
     markDeleted =
         SqliteStatement(connection.get(), u"UPDATE records SET deleted = 1 WHERE id = ?1"_s);
     readDataVersion = SqliteStatement(connection.get(), u"PRAGMA data_version"_s);
@@ -407,8 +425,35 @@ QString TableDatabase::Database::storedValue(int position, const QVariant &value
         return u"字段“%1”的值不是文本"_s.arg(field.name);
     const QString text = value.toString();
     if (characterCount(text) > field.maxLength)
-        return u"字段“%1”的内容超过 %2 个字符"_s.arg(field.name).arg(field.maxLength);
+        return tooLongText(field);
     stored = text;
+    return {};
+}
+
+QString TableDatabase::Database::bindStored(SqliteStatement &statement, int parameter, int position,
+                                            const QVariant &value, QByteArray &utf8) const
+{
+    const FieldDefinition &field = fields[position - 1];
+    if (field.type != FieldDefinition::Type::Text || value.typeId() != QMetaType::QString) {
+        QVariant stored;
+        QString error = storedValue(position, value, stored);
+        if (error.isEmpty())
+            statement.bindValue(parameter, stored);
+        return error;
+    }
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (characterCount(text) > field.maxLength)
+        return tooLongText(field);
+    // toUtf8() writes a lone surrogate as '?', which the encoder would not.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        utf8 = text.toUtf8();
+    } else {
+        utf8.resize(text.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    }
+    sqlite3_bind_text(statement.get(), parameter, utf8.constData(), int(utf8.size()),
+                      SQLITE_STATIC);
     return {};
 }
 
@@ -708,30 +753,53 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
         if (const int code = database->connection.exec(u"BEGIN IMMEDIATE"_s); code != SQLITE_OK)
             return fail(database->failure(code));
     }
+    // Each statement costs about as much again as a few rows, so full groups of records go in
+    // through one statement; the rest one at a time.
+    const int fieldCount = database->fieldCount();
+    if (database->rowsPerInsert == 0) {
+        const int variables = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        database->rowsPerInsert = std::clamp(variables / fieldCount, 1, 64);
+    }
+    const std::size_t perStatement = std::size_t(database->rowsPerInsert);
+    QString error;
+    if (perStatement > 1 && records.size() >= perStatement && !database->insertMany.isValid()) {
+        database->insertMany =
+            SqliteStatement(db, insertQuery(fieldCount, database->rowsPerInsert));
+        if (!database->insertMany.isValid())
+            error = database->failure(database->insertMany.prepareCode());
+    }
+    database->insertTexts.resize(
+        std::max(database->insertTexts.size(), std::size_t(fieldCount) * perStatement));
     std::vector<sqlite3_int64> added;
     added.reserve(records.size());
-    QString error;
-    for (const QList<QVariant> &values : records) {
-        if (values.size() != database->fieldCount()) {
-            error =
-                u"记录需要 %1 个值，给出了 %2 个"_s.arg(database->fieldCount()).arg(values.size());
-            break;
-        }
-        for (int position = 1; position <= database->fieldCount() && error.isEmpty(); ++position) {
-            QVariant stored;
-            error = database->storedValue(position, values[position - 1], stored);
-            if (error.isEmpty())
-                database->insert.bindValue(position, stored);
+    for (std::size_t done = 0; done < records.size() && error.isEmpty();) {
+        const std::size_t rows = records.size() - done >= perStatement ? perStatement : 1;
+        SqliteStatement &statement = rows > 1 ? database->insertMany : database->insert;
+        for (std::size_t row = 0; row < rows && error.isEmpty(); ++row) {
+            const QList<QVariant> &values = records[done + row];
+            if (values.size() != fieldCount) {
+                error = u"记录需要 %1 个值，给出了 %2 个"_s.arg(fieldCount).arg(values.size());
+                break;
+            }
+            for (int position = 1; position <= fieldCount && error.isEmpty(); ++position) {
+                const int parameter = int(row) * fieldCount + position;
+                error = database->bindStored(statement, parameter, position, values[position - 1],
+                                             database->insertTexts[parameter - 1]);
+            }
         }
         if (!error.isEmpty()) {
-            database->insert.reset();
+            statement.reset();
             break;
         }
-        if (const int code = database->insert.run(); code != SQLITE_DONE) {
+        if (const int code = statement.run(); code != SQLITE_DONE) {
             error = database->failure(code);
             break;
         }
-        added.push_back(sqlite3_last_insert_rowid(db));
+        // The records of one statement take consecutive ids, the last one reported.
+        const sqlite3_int64 last = sqlite3_last_insert_rowid(db);
+        for (sqlite3_int64 id = last - sqlite3_int64(rows) + 1; id <= last; ++id)
+            added.push_back(id);
+        done += rows;
     }
     if (many) {
         if (error.isEmpty()) {
@@ -897,6 +965,17 @@ bool TableDatabase::setPassword(const QString &password)
         code != SQLITE_OK)
         return fail(database->failure(code));
     return true;
+}
+
+bool TableDatabase::setScratch()
+{
+    Database *database = currentOrFail();
+    if (database == nullptr)
+        return false;
+    int code = database->connection.exec(u"PRAGMA journal_mode=MEMORY"_s);
+    if (code == SQLITE_OK)
+        code = database->connection.exec(u"PRAGMA synchronous=OFF"_s);
+    return code == SQLITE_OK || fail(database->failure(code));
 }
 
 std::vector<int> TableDatabase::recordsMatching(const QString &field, const QString &text,
@@ -1343,8 +1422,10 @@ bool TableDatabase::selectRecords(const std::vector<FieldTest> &tests, const Row
     while ((code = statement.step()) == SQLITE_ROW) {
         const std::vector<sqlite3_int64> &ids = database->ids;
         const sqlite3_int64 id = statement.int64(0);
+        // In file order the id is mostly the very next one.
         const auto from = ids.begin() + qsizetype(inFileOrder ? std::min(next, ids.size()) : 0);
-        const auto at = std::lower_bound(from, ids.end(), id);
+        const auto at =
+            from != ids.end() && *from == id ? from : std::lower_bound(from, ids.end(), id);
         if (at == ids.end() || *at != id) {
             statement.reset();
             const QString error = database->loadIds();

@@ -97,6 +97,10 @@ public:
     bool purge();
     // Changes the key of an encrypted file; a plain file cannot be given one, nor a key removed.
     bool setPassword(const QString &password);
+    // Gives up durability on the current database until it is closed: nothing is synced and the
+    // journal stays in memory, so filling it waits for no disk. A failed change still rolls back,
+    // but a crash or power cut may leave the file unreadable: only for a throw-away file.
+    bool setScratch();
 
     // Record numbers, in file order, of the records whose indexed text field equals the text
     // (or starts with it, when prefix is set), optionally also with secondField == secondValue.

@@ -344,6 +344,71 @@ private slots:
         QCOMPARE(f.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
 
+    // A large batch goes in by groups of records; it is still whole or nothing, in order.
+    void largeBatchWholeOrNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("refused"); // the record too long for its field, or -1
+        QTest::newRow("one short of a group") << 63 << -1;
+        QTest::newRow("groups and the rest") << 200 << -1;
+        QTest::newRow("refused in a later group") << 200 << 150;
+        QTest::newRow("refused in the rest") << 200 << 199;
+    }
+    void largeBatchWholeOrNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(int, refused);
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        QStringList names;
+        for (int n = 0; n < count; ++n)
+            names.append(QString::number(n));
+        std::vector<QList<QVariant>> records = named(names);
+        if (refused >= 0)
+            records[refused][3] = QString(21, u'备');
+        QCOMPARE(f.database.appendRecords(records), refused < 0);
+        const QStringList stored = refused < 0 ? QStringList{u"A"_s} + names : QStringList{u"A"_s};
+        QCOMPARE(f.names(), stored);
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), stored);
+    }
+
+    // A text reads back as its UTF-8 form, in a large batch as in a single record.
+    void batchStoresTextsAsUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << u"午饭 a&b"_s;
+        QTest::newRow("pair") << u"𠀀x"_s;
+        QTest::newRow("lone high at the end") << u"a"_s + QChar(0xD800);
+        QTest::newRow("lone low") << QString(QChar(0xDC00)) + u"b"_s;
+    }
+    void batchStoresTextsAsUtf8()
+    {
+        QFETCH(QString, text);
+        Fixture f;
+        QVERIFY(f.createWith(named(QStringList(70, text))));
+        QVERIFY(f.database.append({text, u"支出"_s, 1, u""_s}));
+        const QString expected = QString::fromUtf8(text.toUtf8());
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), QStringList(71, expected));
+    }
+
+    // Without durability a batch still goes in whole or not at all, and the file reads back.
+    void scratchTableStaysWhole()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s})));
+        QVERIFY(f.database.setScratch());
+        QVERIFY(f.database.appendRecords(named({u"B"_s, u"C"_s})));
+        QVERIFY(!f.database.appendRecords(
+            {{u"D"_s, u"支出"_s, 1, u""_s}, {u"E"_s, u"支出"_s, 1, QString(21, u'备')}}));
+        QCOMPARE(f.database.recordCount(), 3);
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(!f.database.setScratch());
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    }
+
     void aliasesAndErrors()
     {
         Fixture f;
