@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
+#include "reports/recordquery.h"
 
 #include "ledgergenerator.h"
 
@@ -41,28 +42,11 @@ const ReportListModel &resultList(int records)
     if (list)
         return *list;
     list = std::make_unique<ReportListModel>();
-    list->setColumns({{u"日期"_s, 130},
-                      {u"类别"_s, 80},
-                      {u"项目"_s, 80},
-                      {u"金额"_s, 120},
-                      {u"备注"_s, 110},
-                      {u"记录号"_s, 0}});
+    list->setColumns(RecordQuery::columns());
     TableDatabase database;
-    if (!database.open(cachedLedger(records), LedgerStore::alias, benchLedgerPassword()))
+    if (!database.open(cachedLedger(records), LedgerStore::alias, benchLedgerPassword()) ||
+        !RecordQuery::run(database, {}, *list, [](const RecordQuery::Progress &) { return true; }))
         std::abort();
-    LedgerStore store(database);
-    std::vector<ReportRow> rows;
-    for (int number = 1; number <= records; ++number) {
-        store.goTo(number);
-        const LedgerEntry entry = store.readCurrent();
-        ReportRow row;
-        row.cells = {
-            ReportCell::day(entry.day),       entry.category, entry.item,
-            ReportCell::amount(entry.amount), entry.remark,   ReportCell::wholeNumber(number)};
-        row.itemValue = number;
-        rows.push_back(std::move(row));
-    }
-    list->appendRows(rows);
     return *list;
 }
 

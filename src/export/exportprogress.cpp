@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "platform/events.h"
+
 namespace {
-// Often enough for a bar to move smoothly, rarely enough to cost nothing against the rows.
-constexpr qint64 reportInterval = 40; // milliseconds
 constexpr qint64 rowsBetweenLooks = 256;
 } // namespace
 
@@ -19,7 +19,7 @@ void ExportProgress::advance(qint64 done)
     if (!m_report || done % rowsBetweenLooks != 0)
         return;
     // The first look reports at once: the window shows the pass has begun.
-    if (m_reported && m_sinceReport.elapsed() < reportInterval)
+    if (m_reported && m_sinceReport.elapsed() < passPaceMs)
         return;
     m_report(done, m_total);
     m_reported = true;

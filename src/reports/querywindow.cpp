@@ -203,15 +203,8 @@ std::optional<QuerySelection> QueryWindow::selection()
 
 bool QueryWindow::fill(const QuerySelection &selection)
 {
-    QWidget *const passStarters[] = {m_ui->按钮_查询, m_ui->按钮_编辑项目, m_ui->按钮_导出Excel,
-                                     m_ui->按钮_导出CSV1};
-    QList<QWidget *> disabled;
-    for (QWidget *control : passStarters) {
-        if (control->isEnabled()) {
-            control->setEnabled(false);
-            disabled.append(control);
-        }
-    }
+    PassStartersLock locked{m_ui->按钮_查询, m_ui->按钮_编辑项目, m_ui->按钮_导出Excel,
+                            m_ui->按钮_导出CSV1};
     m_running = true;
     QPointer<QueryWindow> alive(this);
     bool barsSet = false;
@@ -233,8 +226,7 @@ bool QueryWindow::fill(const QuerySelection &selection)
     if (!alive)
         return false;
     m_running = false;
-    for (QWidget *control : disabled)
-        control->setEnabled(true);
+    locked.release();
     // The kind may have changed meanwhile; 编辑项目 follows it.
     m_ui->按钮_编辑项目->setEnabled(m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked());
     if (m_closing)

@@ -11,6 +11,7 @@
 
 #include "ledger/ledgerstore.h"
 #include "platform/conversions.h"
+#include "platform/events.h"
 #include "platform/reportlistmodel.h"
 
 namespace RecordQuery {
@@ -19,7 +20,6 @@ namespace {
 
 // Rows go into the list in blocks of at most this many.
 constexpr std::size_t blockRows = 4096;
-constexpr qint64 paceIntervalMs = 40;
 
 std::vector<TableDatabase::FieldTest> tests(const QuerySelection &selection)
 {
@@ -126,7 +126,7 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
         sincePace.restart();
         return !stopped;
     };
-    const auto paceWhenDue = [&] { return sincePace.elapsed() < paceIntervalMs || paceNow(); };
+    const auto paceWhenDue = [&] { return sincePace.elapsed() < passPaceMs || paceNow(); };
     // Fields in the ledger's order: 日期, 类别, 项目, 金额, 备注.
     const auto take = [&](int number, const TableDatabase::SelectedRow &record) {
         if (used == rows.size())

@@ -26,8 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double zeroCount = 1e-07;
-// How often a long computation lets the window repaint.
-constexpr qint64 eventIntervalMs = 40;
 
 QString unitName(PeriodUnit unit)
 {
@@ -211,23 +209,15 @@ void StatisticsWindow::fillRows()
 bool StatisticsWindow::runPass(
     const std::function<void(const std::function<bool()> &whileReading)> &pass)
 {
-    QWidget *const passStarters[] = {m_ui->按钮_统计,   m_ui->按钮_导出Excel,
-                                     m_ui->按钮_图表,   m_ui->组合框_查询方式,
-                                     m_ui->编辑框_数量, m_ui->日期框_查询_开始};
-    QList<QWidget *> disabled;
-    for (QWidget *control : passStarters) {
-        if (control->isEnabled()) {
-            control->setEnabled(false);
-            disabled.append(control);
-        }
-    }
+    PassStartersLock locked{m_ui->按钮_统计,       m_ui->按钮_导出Excel, m_ui->按钮_图表,
+                            m_ui->组合框_查询方式, m_ui->编辑框_数量,    m_ui->日期框_查询_开始};
     const QPointer<StatisticsWindow> alive(this);
     const BusyPass busy;
     // Not started: the first call shows the disabled controls at once.
     QElapsedTimer sinceEvents;
     const auto going = [&] { return alive && !m_closing; };
     pass([&] {
-        if (going() && (!sinceEvents.isValid() || sinceEvents.elapsed() >= eventIntervalMs)) {
+        if (going() && (!sinceEvents.isValid() || sinceEvents.elapsed() >= passPaceMs)) {
             letPendingEventsRun();
             sinceEvents.start();
         }
@@ -235,8 +225,7 @@ bool StatisticsWindow::runPass(
     });
     if (!alive)
         return false;
-    for (QWidget *control : disabled)
-        control->setEnabled(true);
+    locked.release();
     return !m_closing;
 }
 
