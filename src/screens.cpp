@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
 #include "appearance/skin.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/daytext.h"
@@ -37,6 +36,7 @@
 #include "reports/statisticswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/mainwindow.h"
+#include "shell/settingswindow.h"
 #include "shell/splashwindow.h"
 #include "shell/startup.h"
 #include "users/loginwindow.h"
@@ -153,7 +153,7 @@ int main(int argc, char *argv[])
     AppContext context{database, textFiles, dialogs,
                        clock,    skin,      Files::withTrailingSeparator(home.path())};
 
-    if (const Outcome prepared = Startup::prepareFiles(context); !prepared) {
+    if (const Outcome prepared = Startup(context).prepareFiles(); !prepared) {
         std::fprintf(stderr, "cannot prepare the program folder: %s\n",
                      qUtf8Printable(prepared.error()));
         return 1;

@@ -33,7 +33,7 @@ BackupCommands::BackupCommands(AppContext &context, const UserSession &session, 
 void BackupCommands::backUp()
 {
     Dialogs &dialogs = m_context.dialogs;
-    if (!LedgerStore(m_context.database).makeCurrent() || m_context.database.recordCount() == 0) {
+    if (LedgerStore(m_context.database).recordCount() == 0) {
         dialogs.message(m_parent, u"没有能够导出的数据！"_s, Dialogs::Icon::Error);
         return;
     }

@@ -48,10 +48,6 @@ void AddRecordWindow::addRecord()
         return;
 
     LedgerStore ledger(m_context.database);
-    if (!ledger.makeCurrent()) {
-        showError(ledger.lastError());
-        return;
-    }
     const LedgerEntry entry{DayText::fromDate(m_ui->日期框->dateTime()), categoryText(m_kind),
                             chooser->currentText(), Conversions::textToNumber(amount->text()),
                             remark->toPlainText()};

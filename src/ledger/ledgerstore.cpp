@@ -1,10 +1,17 @@
 #include "ledger/ledgerstore.h"
 
+#include "platform/databaseuse.h"
+
 namespace {
 
 // The ledger password is assembled around the user name from these two fixed pieces.
 const QString passwordHead = QStringLiteral("Ldgkqx731");
 const QString passwordTail = QStringLiteral("5208");
+
+QList<QVariant> valuesOf(const LedgerEntry &entry)
+{
+    return {entry.day, entry.category, entry.item, entry.amount, entry.remark};
+}
 
 } // namespace
 
@@ -28,39 +35,50 @@ bool LedgerStore::createFile(TableDatabase &database, const QString &path, const
     return database.create(path, fields(), password(userName));
 }
 
-bool LedgerStore::makeCurrent()
+template <typename Work> bool LedgerStore::onLedger(Work work) const
 {
-    return m_database.makeCurrent(alias);
+    const DatabaseUse ledger(m_database, alias);
+    return ledger && work();
+}
+
+int LedgerStore::recordCount() const
+{
+    int count = 0;
+    onLedger([&] {
+        count = m_database.recordCount();
+        return true;
+    });
+    return count;
 }
 
 bool LedgerStore::append(const LedgerEntry &entry)
 {
-    return m_database.append({entry.day, entry.category, entry.item, entry.amount, entry.remark});
+    return onLedger([&] { return m_database.append(valuesOf(entry)); });
 }
 
 bool LedgerStore::goTo(int recordNumber)
 {
-    return m_database.goTo(recordNumber);
+    return onLedger([&] { return m_database.goTo(recordNumber); });
 }
 
 LedgerEntry LedgerStore::readCurrent() const
 {
-    return {m_database.read(dayField).toString(), m_database.read(categoryField).toString(),
-            m_database.read(itemField).toString(), m_database.read(amountField).toDouble(),
-            m_database.read(remarkField).toString()};
-}
-
-QVariant LedgerStore::readField(const QString &field) const
-{
-    return m_database.read(field);
+    LedgerEntry entry;
+    onLedger([&] {
+        entry = {m_database.read(dayField).toString(), m_database.read(categoryField).toString(),
+                 m_database.read(itemField).toString(), m_database.read(amountField).toDouble(),
+                 m_database.read(remarkField).toString()};
+        return true;
+    });
+    return entry;
 }
 
 bool LedgerStore::rewriteCurrent(const LedgerEntry &entry)
 {
-    return m_database.modify({entry.day, entry.category, entry.item, entry.amount, entry.remark});
+    return onLedger([&] { return m_database.modify(valuesOf(entry)); });
 }
 
 bool LedgerStore::removeCurrent()
 {
-    return m_database.removeCurrent();
+    return onLedger([&] { return m_database.removeCurrent(); });
 }

@@ -15,7 +15,10 @@ struct LedgerEntry
     QString remark;    // 备注
 };
 
-// The record operations on the ledger, the database open under the alias "money".
+// The record operations on the ledger, the database open under the alias "money". Each one
+// works on the ledger whatever database is current, and leaves the current one as it found it;
+// one that cannot reach the ledger (not open) fails with the engine's text in lastError(). The
+// current record is the ledger's own: goTo() chooses it for the calls that follow.
 class LedgerStore
 {
 public:
@@ -37,11 +40,11 @@ public:
 
     explicit LedgerStore(TableDatabase &database) : m_database(database) {}
 
-    bool makeCurrent();
+    // 0 also when the ledger is not open.
+    int recordCount() const;
     bool append(const LedgerEntry &entry);
     bool goTo(int recordNumber);
     LedgerEntry readCurrent() const;
-    QVariant readField(const QString &field) const;
     bool rewriteCurrent(const LedgerEntry &entry);
     // Marks the current record deleted and purges, as one change; later records move down one
     // number.
@@ -49,5 +52,8 @@ public:
     QString lastError() const { return m_database.lastError(); }
 
 private:
+    // Runs `work` with the ledger current; false when the ledger is not open.
+    template <typename Work> bool onLedger(Work work) const;
+
     TableDatabase &m_database;
 };

@@ -71,7 +71,7 @@ bool ModifyRecordWindow::loadRecord()
 
 bool ModifyRecordWindow::positionRecord(LedgerStore &ledger)
 {
-    if (ledger.makeCurrent() && ledger.goTo(m_recordNumber))
+    if (ledger.goTo(m_recordNumber))
         return true;
     showError(ledger.lastError());
     return false;

@@ -7,8 +7,9 @@
 #include "platform/files.h"
 #include "platform/tabledatabase.h"
 
-UserSession::UserSession(const QString &databaseDir, const QString &userName)
-    : m_userName(userName), m_files(UserFiles::of(databaseDir, userName))
+UserSession::UserSession(const QString &databaseDir, const QString &userName,
+                         std::shared_ptr<const FileLock> lock)
+    : m_userName(userName), m_files(UserFiles::of(databaseDir, userName)), m_lock(std::move(lock))
 {}
 
 const QString &UserSession::itemsPath(RecordKind kind) const
@@ -36,6 +37,5 @@ bool UserSession::openLedger(TableDatabase &database) const
     if (!Files::fileExists(m_files.ledger) &&
         !LedgerStore::createFile(database, m_files.ledger, m_userName))
         return false;
-    return database.open(m_files.ledger, LedgerStore::alias, LedgerStore::password(m_userName)) &&
-           database.makeCurrent(LedgerStore::alias);
+    return database.open(m_files.ledger, LedgerStore::alias, LedgerStore::password(m_userName));
 }

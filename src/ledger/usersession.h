@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "ledger/recordkind.h"
 #include "ledger/userfiles.h"
 #include "platform/outcome.h"
 
+class FileLock;
 class TableDatabase;
 
 // The logged-in user: made by the login, handed to the main window and to every window it
@@ -14,8 +17,11 @@ class UserSession
 {
 public:
     UserSession() = default;
-    // The name becomes part of file names: it must have passed the user name check.
-    UserSession(const QString &databaseDir, const QString &userName);
+    // The name becomes part of file names: it must have passed the user name check. The lock,
+    // when given, is the user's (UserFiles::lock), held for as long as this session or a copy
+    // of it lives.
+    UserSession(const QString &databaseDir, const QString &userName,
+                std::shared_ptr<const FileLock> lock = {});
 
     const QString &userName() const { return m_userName; }
     const UserFiles &files() const { return m_files; }
@@ -25,11 +31,12 @@ public:
     // stays missing and does not stop the other; the failure says why.
     Outcome writeMissingItemLists() const;
     // Creates a missing ledger (one deleted behind the program's back comes back empty), then
-    // opens the ledger under "money" and makes it current. False when any of that fails; the
-    // engine's lastError() says why.
+    // opens the ledger under "money" (LedgerStore works on it from there). False when any of
+    // that fails; the engine's lastError() says why.
     bool openLedger(TableDatabase &database) const;
 
 private:
     QString m_userName;
     UserFiles m_files;
+    std::shared_ptr<const FileLock> m_lock;
 };

@@ -13,6 +13,17 @@ void makeCurrentAgain(TableDatabase &database, const QString &previous)
 
 } // namespace
 
+bool openKeepingCurrent(TableDatabase &database, const QString &path, const QString &alias,
+                        const QString &password)
+{
+    const QString previous = database.currentAlias();
+    if (!database.open(path, alias, password))
+        return false;
+    if (previous != alias)
+        makeCurrentAgain(database, previous);
+    return true;
+}
+
 DatabaseUse::DatabaseUse(TableDatabase &database, const QString &alias)
     : m_database(database), m_previous(database.currentAlias()), m_ok(database.makeCurrent(alias))
 {}

@@ -4,6 +4,12 @@
 
 class TableDatabase;
 
+// Opens a file under an alias and leaves it open, without making it the current database: the
+// one that was current stays so (with none current, the opened one becomes current, as the
+// engine does). For a store kept open between uses, each of which goes through DatabaseUse.
+bool openKeepingCurrent(TableDatabase &database, const QString &path, const QString &alias,
+                        const QString &password);
+
 // Works on one open database for as long as it lives: makes its alias current, and on leaving
 // makes current again the database that was (when it is still open). The engine's "current
 // database" never leaks from one caller to the next through it.

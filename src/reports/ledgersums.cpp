@@ -1,6 +1,7 @@
 #include "reports/ledgersums.h"
 
 #include "ledger/ledgerstore.h"
+#include "platform/databaseuse.h"
 #include "platform/tabledatabase.h"
 
 namespace LedgerTotals {
@@ -20,7 +21,8 @@ std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
                                                  const QStringList &periods,
                                                  const std::function<bool()> &whileReading)
 {
-    if (!LedgerStore(database).makeCurrent())
+    const DatabaseUse ledger(database, LedgerStore::alias);
+    if (!ledger)
         return std::nullopt;
     const auto sums =
         database.sumsByPrefix(LedgerStore::dayField, periods, LedgerStore::categoryField,
@@ -36,7 +38,8 @@ std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
 
 std::optional<LedgerSums> whole(TableDatabase &database, const std::function<bool()> &whileReading)
 {
-    if (!LedgerStore(database).makeCurrent())
+    const DatabaseUse ledger(database, LedgerStore::alias);
+    if (!ledger)
         return std::nullopt;
     const auto sums = database.sumsByValue(LedgerStore::categoryField, categories,
                                            LedgerStore::amountField, whileReading);

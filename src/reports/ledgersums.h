@@ -18,8 +18,8 @@ struct LedgerSums
     bool operator==(const LedgerSums &) const = default;
 };
 
-// Sums over the ledger open under "money", which they make the current database. Nothing when
-// the ledger cannot be read; the engine's lastError() then says why. `whileReading` is called
+// Sums over the ledger open under "money", whatever database is current. Nothing when the
+// ledger cannot be read; the engine's lastError() then says why. `whileReading` is called
 // now and then while the ledger is read; false stops the reading, and there are no sums then.
 namespace LedgerTotals {
 

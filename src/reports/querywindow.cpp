@@ -7,7 +7,6 @@
 #include "ledger/daytext.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/itemlists.h"
-#include "ledger/ledgerstore.h"
 #include "ledger/modifyrecordwindow.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
@@ -45,7 +44,6 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     m_ui->超级列表框1->setModel(m_results);
     setUpReportView(m_ui->超级列表框1, *m_results);
 
-    LedgerStore(m_context.database).makeCurrent();
     const QDate today = m_context.clock.now().date();
     m_ui->日期框_查询_开始->setDate(today.addDays(-7));
     m_ui->日期框_查询_结束->setDate(today);

@@ -11,6 +11,7 @@
 
 #include "ledger/ledgerstore.h"
 #include "platform/conversions.h"
+#include "platform/databaseuse.h"
 #include "platform/events.h"
 #include "platform/reportlistmodel.h"
 
@@ -98,6 +99,9 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
          const Pace &pace)
 {
     list.clear();
+    const DatabaseUse ledger(database, LedgerStore::alias);
+    if (!ledger)
+        return false;
     Progress progress;
     progress.recordCount = database.recordCount();
     if (progress.recordCount == 0)

@@ -64,7 +64,7 @@ struct Progress
 using Pace = std::function<bool(const Progress &)>;
 
 // Empties the list and fills it with a row for every record the selection takes, from the
-// current database (the ledger), read by one statement: the five fields (the amount as two
+// ledger open under "money", read by one statement: the five fields (the amount as two
 // decimals) and the record number, also as the row's item value. False when the ledger cannot be
 // read (the engine's lastError() says why) or the pace stopped the run.
 bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,

@@ -7,10 +7,10 @@
 #include "platform/tabledatabase.h"
 #include "shell/mainwindow.h"
 #include "shell/splashwindow.h"
-#include "shell/startup.h"
 #include "users/loginwindow.h"
 
-Application::Application(AppContext &context, QObject *parent) : QObject(parent), m_context(context)
+Application::Application(AppContext &context, QObject *parent)
+    : QObject(parent), m_context(context), m_startup(context)
 {}
 
 Application::~Application()
@@ -37,7 +37,7 @@ MainWindow *Application::mainWindow() const
 
 void Application::showLogin()
 {
-    if (const Outcome prepared = Startup::prepareFiles(m_context); !prepared) {
+    if (const Outcome prepared = m_startup.prepareFiles(); !prepared) {
         m_context.dialogs.message(nullptr, prepared.error(), Dialogs::Icon::Error);
         emit endRequested(1);
         return;
@@ -71,7 +71,10 @@ void Application::showMainWindow()
         return;
     }
     m_main = new MainWindow(m_context, m_session);
-    connect(m_main, &MainWindow::logoutRequested, this, &Application::showLogin);
+    connect(m_main, &MainWindow::logoutRequested, this, [this] {
+        m_session = UserSession();
+        showLogin();
+    });
     connect(m_main, &MainWindow::exitRequested, this, [this] { emit endRequested(0); });
     m_main->show();
 }

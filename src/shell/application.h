@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "ledger/usersession.h"
+#include "shell/startup.h"
 
 struct AppContext;
 class LoginWindow;
@@ -39,8 +40,9 @@ private:
     void showMainWindow();
 
     AppContext &m_context;
+    Startup m_startup;
     // The user of the main window, from the last login; the main window and the windows it
-    // opens refer to it.
+    // opens refer to it. Emptied at logout, which lets go of the user's lock.
     UserSession m_session;
     QPointer<LoginWindow> m_login;
     QPointer<SplashWindow> m_splash;

@@ -7,7 +7,6 @@
 #include <QToolBar>
 
 #include "appearance/pictures.h"
-#include "appearance/settingswindow.h"
 #include "export/backupcommands.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
@@ -23,6 +22,7 @@
 #include "reports/statisticswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/clocktext.h"
+#include "shell/settingswindow.h"
 #include "ui_mainwindow.h"
 
 namespace {

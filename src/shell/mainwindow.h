@@ -22,7 +22,7 @@ class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The session's ledger is open and current.
+    // The session's ledger is open.
     MainWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~MainWindow() override;
 

@@ -10,18 +10,25 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Startup {
+Startup::Startup(AppContext &context) : m_context(context), m_running(context.databaseDir()) {}
 
-Outcome prepareFiles(AppContext &context)
+Outcome Startup::prepareFiles()
 {
+    AppContext &context = m_context;
     // Without these files the program can keep nothing, so every failure ends it.
     const auto stop = [](const QString &reason) {
         return Outcome::failure(reason + u"程序将退出。"_s);
     };
     if (const Outcome created = Files::createPrivateDirectory(context.databaseDir()); !created)
         return stop(created.error());
-    Files::removeLeftovers(context.programDirectory);
-    Files::removeLeftovers(context.databaseDir());
+    // Alone when nobody else holds the lock even shared. Between the two locks this program
+    // holds none, which is safe: it saves nothing before holding the shared one.
+    if (m_running.tryLock(FileLock::Kind::Exclusive) == FileLock::Result::Taken) {
+        Files::removeLeftovers(context.programDirectory);
+        Files::removeLeftovers(context.databaseDir());
+    }
+    // Where the system keeps no locks, nothing is removed and the program runs on all the same.
+    m_running.lock(FileLock::Kind::Shared);
 
     if (!Files::fileExists(context.userStorePath()) &&
         !UserStore::createEmpty(context.database, context.userStorePath()))
@@ -41,5 +48,3 @@ Outcome prepareFiles(AppContext &context)
     }
     return Outcome::success();
 }
-
-} // namespace Startup

@@ -7,10 +7,10 @@
 #include "platform/uisetup.h"
 #include "platform/version.h"
 #include "ui_loginwindow.h"
+#include "users/passwordinputs.h"
+#include "users/useraccounts.h"
 #include "users/userlists.h"
 #include "users/usermanagementwindow.h"
-#include "users/username.h"
-#include "users/userstore.h"
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginWindow>()), m_context(context)
@@ -48,23 +48,13 @@ void LoginWindow::logIn()
 {
     QComboBox *users = m_ui->组合框_用户名;
     const QString name = users->currentIndex() >= 0 ? users->currentText() : QString();
-
-    UserStore store(m_context);
-    if (!store.find(name)) {
-        m_context.dialogs.message(this, QStringLiteral("找不到该用户名！！"), Dialogs::Icon::Error);
+    const UserAccounts::Login login =
+        UserAccounts(m_context).logIn(name, m_ui->编辑框_密码->text());
+    const PasswordInputs::Form form{m_ui->编辑框_密码, nullptr, nullptr,
+                                    QStringLiteral("找不到该用户名！！"),
+                                    QStringLiteral("密码错误！！")};
+    if (!PasswordInputs::accept(m_context, this, form, login.answer))
         return;
-    }
-    if (!store.passwordMatches(m_ui->编辑框_密码->text())) {
-        m_context.dialogs.message(this, QStringLiteral("密码错误！！"), Dialogs::Icon::Error);
-        m_ui->编辑框_密码->clear();
-        m_ui->编辑框_密码->setFocus();
-        return;
-    }
-    // The name becomes part of file names; one put into the store by hand may not be usable.
-    if (const QString problem = userNameProblem(name); !problem.isEmpty()) {
-        m_context.dialogs.message(this, problem, Dialogs::Icon::Error);
-        return;
-    }
     m_context.database.closeAll();
     // Not remembering the choice costs only the preselection next time: the login goes on.
     if (const Outcome written =
@@ -72,7 +62,7 @@ void LoginWindow::logIn()
         !written)
         m_context.dialogs.message(this, written.error(), Dialogs::Icon::Error);
     // The splash must be up before this window goes, or the program would be left windowless.
-    emit loggedIn(UserSession(m_context.databaseDir(), name));
+    emit loggedIn(login.session);
     close();
 }
 

@@ -22,7 +22,9 @@ public:
     ~LoginWindow() override;
 
 signals:
-    // The user is logged in and all databases are closed; the window closes right after.
+    // The user is logged in and all databases are closed; the window closes right after. The
+    // session holds the user's lock: while it or a copy of it lives, no other program logs in
+    // as the same user.
     // The program answers by showing the splash window, then opens the session.
     void loggedIn(const UserSession &session);
     // 取消 was pressed; the window closes right after and the program is to end at once.

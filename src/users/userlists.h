@@ -8,8 +8,8 @@ class QWidget;
 // the caller decides what to select.
 
 // For the login window: writes an empty store when the file is missing, otherwise opens the
-// store, makes it current and lists its names; an empty store is announced with a warning.
+// store and lists its names; an empty store is announced with a warning.
 void listUsersForLogin(AppContext &context, QComboBox *list, QWidget *messageParent);
 
-// For the user management window, whose creation has opened the store already.
+// For the user management window: a missing store file is reported, not written.
 void listUsersForManagement(AppContext &context, QComboBox *list, QWidget *messageParent);

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/uisetup.h"
 #include "ui_usermanagementwindow.h"
+#include "users/passwordinputs.h"
 #include "users/useraccounts.h"
 #include "users/userlists.h"
 #include "users/username.h"
@@ -19,8 +20,7 @@ UserManagementWindow::UserManagementWindow(AppContext &context, QWidget *parent)
     connect(m_ui->按钮_确定, &QPushButton::clicked, this, &UserManagementWindow::confirm);
     connect(m_ui->按钮_取消, &QPushButton::clicked, this, &UserManagementWindow::close);
 
-    UserStore store(m_context);
-    if (!store.open()) {
+    if (UserStore store(m_context); !store.open()) {
         showError(store.lastError());
         return;
     }
@@ -65,18 +65,11 @@ void UserManagementWindow::addUser()
         nameBox->setFocus();
         return;
     }
-    if (password->text().isEmpty()) {
-        showError(QStringLiteral("请输入密码！！"));
-        password->setFocus();
+    const PasswordInputs::Form form{nullptr, password, repeated,
+                                    {},      {},       QStringLiteral("请输入密码！！")};
+    if (!PasswordInputs::accept(m_context, this, form,
+                                UserAccounts::checkNewPassword(password->text(), repeated->text())))
         return;
-    }
-    if (repeated->text() != password->text()) {
-        showError(QStringLiteral("两次密码输入不一致！请重新输入！！"));
-        password->clear();
-        repeated->clear();
-        password->setFocus();
-        return;
-    }
     UserAccounts accounts(m_context);
     if (accounts.exists(name)) {
         showError(QStringLiteral("存在相同的用户名！！请重新输入！！"));
@@ -110,36 +103,13 @@ void UserManagementWindow::changePassword()
         users->setFocus();
         return;
     }
-    UserAccounts accounts(m_context);
-    switch (accounts.check(users->currentText(), oldPassword->text())) {
-    case UserAccounts::Check::UnknownUser:
-        showError(QStringLiteral("找不到该用户名！！"));
+    const UserAccounts::Answer changed = UserAccounts(m_context).changePassword(
+        users->currentText(), oldPassword->text(), newPassword->text(), repeated->text());
+    const PasswordInputs::Form form{oldPassword, newPassword, repeated,
+                                    QStringLiteral("找不到该用户名！！"),
+                                    QStringLiteral("原始密码验证失败！！")};
+    if (!PasswordInputs::accept(m_context, this, form, changed))
         return;
-    case UserAccounts::Check::WrongPassword:
-        showError(QStringLiteral("原始密码验证失败！！"));
-        oldPassword->clear();
-        oldPassword->setFocus();
-        return;
-    case UserAccounts::Check::Passed:
-        break;
-    }
-    if (newPassword->text().isEmpty()) {
-        showError(QStringLiteral("请输入新密码！！"));
-        newPassword->setFocus();
-        return;
-    }
-    if (repeated->text() != newPassword->text()) {
-        showError(QStringLiteral("两次密码输入不一致！请重新输入！！"));
-        newPassword->clear();
-        repeated->clear();
-        newPassword->setFocus();
-        return;
-    }
-    if (const QString error = accounts.changePassword(users->currentText(), newPassword->text());
-        !error.isEmpty()) {
-        showError(error);
-        return;
-    }
     m_context.dialogs.message(this, QStringLiteral("密码修改成功！"), Dialogs::Icon::Information);
     close();
 }
@@ -156,18 +126,10 @@ void UserManagementWindow::deleteUser()
     }
     const QString name = users->currentText();
     UserAccounts accounts(m_context);
-    switch (accounts.check(name, password->text())) {
-    case UserAccounts::Check::UnknownUser:
-        showError(QStringLiteral("找不到该用户！！"));
+    const PasswordInputs::Form form{password, nullptr, nullptr, QStringLiteral("找不到该用户！！"),
+                                    QStringLiteral("原始密码验证失败！！")};
+    if (!PasswordInputs::accept(m_context, this, form, accounts.check(name, password->text())))
         return;
-    case UserAccounts::Check::WrongPassword:
-        showError(QStringLiteral("原始密码验证失败！！"));
-        password->clear();
-        password->setFocus();
-        return;
-    case UserAccounts::Check::Passed:
-        break;
-    }
     if (m_context.dialogs.message(this, QStringLiteral("删除用户将丢失所有数据！！确认删除吗？"),
                                   Dialogs::Icon::Question,
                                   Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)

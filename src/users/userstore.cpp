@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "platform/appcontext.h"
+#include "platform/databaseuse.h"
 #include "platform/tabledatabase.h"
 
 namespace {
@@ -40,72 +41,86 @@ bool UserStore::createEmpty(TableDatabase &database, const QString &path)
 
 bool UserStore::open()
 {
-    TableDatabase &database = m_context.database;
     m_hashError.clear();
-    if (!database.isFileOpen(m_context.userStorePath()) &&
-        !database.open(m_context.userStorePath(), alias, storePassword))
-        return false;
-    return database.makeCurrent(alias);
+    return m_context.database.isFileOpen(m_context.userStorePath()) ||
+           openKeepingCurrent(m_context.database, m_context.userStorePath(), alias, storePassword);
 }
 
-QStringList UserStore::names() const
+void UserStore::close()
 {
-    TableDatabase &database = m_context.database;
+    if (m_context.database.isFileOpen(m_context.userStorePath()))
+        m_context.database.close(alias);
+}
+
+template <typename Work> bool UserStore::onStore(Work work)
+{
+    if (!open())
+        return false;
+    const DatabaseUse store(m_context.database, alias);
+    return store && work(m_context.database);
+}
+
+QStringList UserStore::names()
+{
     QStringList names;
-    const int count = database.recordCount();
-    for (int i = 1; i <= count; ++i) {
-        if (database.goTo(i))
-            names.append(database.read(nameField).toString());
-    }
+    onStore([&names](TableDatabase &database) {
+        const int count = database.recordCount();
+        for (int i = 1; i <= count; ++i) {
+            if (database.goTo(i))
+                names.append(database.read(nameField).toString());
+        }
+        return true;
+    });
     return names;
 }
 
 bool UserStore::find(const QString &name)
 {
-    TableDatabase &database = m_context.database;
-    m_hashError.clear();
-    if (!database.goToFirst())
-        return false;
-    return database.find([&name](const TableDatabase::Record &record) {
-        return record.value(nameField).toString() == name;
+    return onStore([&name](TableDatabase &database) {
+        return database.goToFirst() && database.find([&name](const TableDatabase::Record &record) {
+            return record.value(nameField).toString() == name;
+        });
     });
 }
 
-bool UserStore::passwordMatches(const QString &password) const
+bool UserStore::passwordMatches(const QString &password)
 {
-    const QByteArray stored = m_context.database.read(passwordField).toString().toLatin1();
-    const QByteArray typed = password.toUtf8();
-    return !stored.isEmpty() &&
-           crypto_pwhash_str_verify(stored.constData(), typed.constData(), typed.size()) == 0;
+    return onStore([&password](TableDatabase &database) {
+        const QByteArray stored = database.read(passwordField).toString().toLatin1();
+        const QByteArray typed = password.toUtf8();
+        return !stored.isEmpty() &&
+               crypto_pwhash_str_verify(stored.constData(), typed.constData(), typed.size()) == 0;
+    });
 }
 
 bool UserStore::add(const QString &name, const QString &password)
 {
-    TableDatabase &database = m_context.database;
-    m_hashError.clear();
     const QByteArray hash = hashOf(password);
     if (hash.isEmpty()) {
         m_hashError = cannotHash;
         return false;
     }
-    return database.append({database.recordCount() + 1, name, QString::fromLatin1(hash)});
+    return onStore([&](TableDatabase &database) {
+        return database.append({database.recordCount() + 1, name, QString::fromLatin1(hash)});
+    });
 }
 
 bool UserStore::setPassword(const QString &password)
 {
-    m_hashError.clear();
     const QByteArray hash = hashOf(password);
     if (hash.isEmpty()) {
         m_hashError = cannotHash;
         return false;
     }
-    return m_context.database.modify({QVariant(), QVariant(), QString::fromLatin1(hash)});
+    return onStore([&hash](TableDatabase &database) {
+        return database.modify({QVariant(), QVariant(), QString::fromLatin1(hash)});
+    });
 }
 
 bool UserStore::deleteCurrent()
 {
-    m_hashError.clear();
-    return m_context.database.markDeleted() && m_context.database.purge();
+    return onStore(
+        [](TableDatabase &database) { return database.markDeleted() && database.purge(); });
 }
 
 QString UserStore::lastError() const

@@ -7,9 +7,10 @@ struct AppContext;
 class TableDatabase;
 
 // The user store: one record per user (sequence number, 用户名, 密码), in the order the users
-// were added, in the database open under the alias "system". Passwords are kept as Argon2id
-// hashes and checked by verification. Nothing here shows a message: failures leave their text
-// in lastError().
+// were added, in the database open under the alias "system". Each operation opens the store
+// when it is not open yet and leaves it open, works on it whatever database is current, and
+// leaves the current one as it found it. Passwords are kept as Argon2id hashes and checked by
+// verification. Nothing here shows a message: failures leave their text in lastError().
 class UserStore
 {
 public:
@@ -22,14 +23,16 @@ public:
     // Writes an empty store to the path (the program's template for system.sdt).
     static bool createEmpty(TableDatabase &database, const QString &path);
 
-    // Opens userStorePath under "system" unless that file is open already, then makes it current.
+    // Opens userStorePath under "system" unless that file is open already.
     bool open();
-    // All user names in record order (the store must be open and current).
-    QStringList names() const;
+    // Closes the store; it opens again with the next operation.
+    void close();
+    // All user names in record order; none when the store cannot be opened.
+    QStringList names();
     // From the first record: the first whose name equals `name` exactly becomes current.
     bool find(const QString &name);
     // Whether `password` is exactly the current record's password.
-    bool passwordMatches(const QString &password) const;
+    bool passwordMatches(const QString &password);
     // Appends (count + 1, name, hash of password).
     bool add(const QString &name, const QString &password);
     bool setPassword(const QString &password);
@@ -39,6 +42,9 @@ public:
     QString lastError() const;
 
 private:
+    // Runs `work` with the store open and current; false when the store cannot be opened.
+    template <typename Work> bool onStore(Work work);
+
     AppContext &m_context;
     // Set when the last operation failed to hash the password; the engine keeps the text of
     // every other failure.

@@ -7,6 +7,7 @@
 #include "export/ledgerbackup.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
+#include "platform/databaseuse.h"
 #include "platform/files.h"
 #include "platform/tabledatabase.h"
 
@@ -44,7 +45,8 @@ struct Home
     {
         LedgerStore store(home.database);
         QStringList texts;
-        if (!store.makeCurrent())
+        const DatabaseUse ledger(home.database, LedgerStore::alias);
+        if (!ledger)
             return {u"no ledger"_s};
         for (int number = 1; number <= home.database.recordCount(); ++number) {
             if (!store.goTo(number))

@@ -99,9 +99,7 @@ public:
     {
         QList<LedgerEntry> records;
         LedgerStore ledger(home.database);
-        if (!ledger.makeCurrent())
-            return records;
-        for (int i = 1; i <= home.database.recordCount(); ++i) {
+        for (int i = 1; i <= ledger.recordCount(); ++i) {
             ledger.goTo(i);
             records << ledger.readCurrent();
         }

@@ -64,12 +64,37 @@ private slots:
         QCOMPARE(LedgerStore::password(u"ab"_s), password);
     }
 
+    // With another database current the ledger is reached all the same and the other one stays
+    // current; once the ledger is closed every operation fails with the engine's words.
+    void reachesTheLedgerWhateverIsCurrent()
+    {
+        TestHome home;
+        QVERIFY(openLedger(home));
+        const QString other = home.path(u"other.sdt"_s);
+        QVERIFY(home.database.create(other, {{u"x"_s, FieldDefinition::Type::Number, 0, false}},
+                                     u"p"_s));
+        QVERIFY(home.database.open(other, u"other"_s, u"p"_s));
+        LedgerStore ledger(home.database);
+        QVERIFY(ledger.append(entry(u"早饭"_s)));
+        QCOMPARE(ledger.recordCount(), 1);
+        QVERIFY(ledger.goTo(1));
+        QCOMPARE(ledger.readCurrent().item, u"早饭"_s);
+        QCOMPARE(home.database.currentAlias(), u"other"_s);
+        QCOMPARE(home.database.recordCount(), 0);
+
+        QVERIFY(home.database.close(LedgerStore::alias));
+        QVERIFY(!ledger.append(entry(u"午饭"_s)));
+        QCOMPARE(ledger.lastError(), u"没有别名为 money 的数据库"_s);
+        QVERIFY(!ledger.goTo(1));
+        QCOMPARE(ledger.recordCount(), 0);
+        QCOMPARE(home.database.currentAlias(), u"other"_s);
+    }
+
     void appendReadRewriteKeepNumbersAndPlaces()
     {
         TestHome home;
         QVERIFY(openLedger(home));
         LedgerStore ledger(home.database);
-        QVERIFY(ledger.makeCurrent());
         QVERIFY(ledger.append(entry(u"早饭"_s, 12.5)));
         QCOMPARE(home.database.currentRecord(), 1);
         QVERIFY(ledger.append(entry(u"午饭"_s, -5)));
@@ -82,7 +107,7 @@ private slots:
         QCOMPARE(second.category, LedgerStore::expense);
 
         QVERIFY(ledger.goTo(1));
-        QCOMPARE(ledger.readField(LedgerStore::amountField).toDouble(), 12.5);
+        QCOMPARE(ledger.readCurrent().amount, 12.5);
         LedgerEntry changed = entry(u"晚饭"_s, 30, u"聚餐"_s);
         changed.category = LedgerStore::income;
         QVERIFY(ledger.rewriteCurrent(changed));

@@ -22,6 +22,7 @@
 #include "ledger/daytext.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
+#include "platform/databaseuse.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gb18030.h"
@@ -110,7 +111,8 @@ public:
         for (int i = 0; i < count; ++i)
             records.push_back(
                 {day(2026, 3, 1 + i % 28), LedgerStore::expense, u"午饭"_s, 0.25, QString()});
-        if (!LedgerStore(home.database).makeCurrent() || !home.database.appendRecords(records))
+        const DatabaseUse ledger(home.database, LedgerStore::alias);
+        if (!ledger || !home.database.appendRecords(records))
             qFatal("the records cannot be added");
     }
     StatisticsChart *openChart() const

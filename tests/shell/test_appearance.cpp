@@ -31,7 +31,7 @@ const QString user = u"甲"_s;
 
 void prepare(TestHome &home, const Stored &stored)
 {
-    QVERIFY(Startup::prepareFiles(home.context));
+    QVERIFY(Startup(home.context).prepareFiles());
     for (auto value = stored.cbegin(); value != stored.cend(); ++value)
         QVERIFY(Config::write(home.context, value.key(), value->toInt()));
     UserStore store(home.context);

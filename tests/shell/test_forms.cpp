@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
 #include "appearance/skin.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
@@ -20,6 +19,7 @@
 #include "reports/statisticswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/mainwindow.h"
+#include "shell/settingswindow.h"
 #include "shell/splashwindow.h"
 #include "shell/startup.h"
 #include "users/loginwindow.h"
@@ -41,7 +41,7 @@ const QString formsFolder = QStringLiteral(ORDANU_TEST_SOURCE_DIR "/../../src/fo
 class Program
 {
 public:
-    Program() { Startup::prepareFiles(home.context); }
+    Program() { Startup(home.context).prepareFiles(); }
     ~Program()
     {
         // Windows opened over another go first.

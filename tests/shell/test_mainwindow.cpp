@@ -47,7 +47,7 @@ const QString password = u"pw"_s;
 // record of the user in the store.
 UserSession logIn(TestHome &home, const QString &user = u"甲"_s)
 {
-    Startup::prepareFiles(home.context);
+    Startup(home.context).prepareFiles();
     UserSession session(home.context.databaseDir(), user);
     if (const Outcome written = session.writeMissingItemLists(); !written)
         qFatal("cannot write the item lists: %s", qPrintable(written.error()));
@@ -128,7 +128,7 @@ private slots:
     void unreadableLedgerEndsTheProgram()
     {
         TestHome home;
-        Startup::prepareFiles(home.context);
+        Startup(home.context).prepareFiles();
         addUsers(home, {u"甲"_s});
         const QString ledger = home.context.databaseDir() + u"甲.men"_s;
         QVERIFY(Files::writeAll(ledger, QByteArray(4096, 'x')));
@@ -162,7 +162,7 @@ private slots:
     {
         QFETCH(QString, blocked);
         TestHome home;
-        Startup::prepareFiles(home.context);
+        Startup(home.context).prepareFiles();
         addUsers(home, {u"甲"_s});
         const QString path = home.context.databaseDir() + blocked;
         QVERIFY(QDir().mkpath(path));
@@ -480,7 +480,7 @@ private slots:
     void logoutAndLoginAsAnotherUser()
     {
         TestHome home;
-        Startup::prepareFiles(home.context);
+        Startup(home.context).prepareFiles();
         addUsers(home, {u"甲"_s, u"乙"_s});
         Application application(home.context);
         application.showLogin();

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "appearance/qtskinlayer.h"
-#include "appearance/settingswindow.h"
+#include "shell/settingswindow.h"
 #include "appearance/skin.h"
 #include "ledger/usersession.h"
 #include "shell/startup.h"
@@ -25,7 +25,7 @@ private slots:
     {
         TestHome home;
         QtSkinLayer skin;
-        Startup::prepareFiles(home.context);
+        Startup(home.context).prepareFiles();
         UserStore store(home.context);
         QVERIFY(store.open());
         QVERIFY(store.add(u"小明"_s, u"1"_s));

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "users/userstore.h"
 
 #include "filesizelimit.h"
+#include "otherprogram.h"
 #include "testfiles.h"
 #include "testhome.h"
 
@@ -42,7 +44,7 @@ private slots:
     void firstStartInAnEmptyFolder()
     {
         TestHome home;
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         QVERIFY(Files::directoryExists(home.path(u"Database"_s)));
         QVERIFY(Files::fileExists(home.path(u"Database/system.sdt"_s)));
 
@@ -58,7 +60,7 @@ private slots:
     void existingFilesAreLeftAlone()
     {
         TestHome home;
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         UserStore store(home.context);
         QVERIFY(store.open());
         QVERIFY(store.add(u"a"_s, u"1"_s));
@@ -67,7 +69,7 @@ private slots:
         // Only some keys: the file stays as it is and the others read as their defaults.
         const QByteArray partial = "[\xc5\xe4\xd6\xc3]\r\n\xc9\xab\xb5\xf7=200.9\r\n";
         QVERIFY(Files::writeAll(home.context.configPath(), partial));
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         QCOMPARE(Files::readAll(home.context.configPath()), partial);
         QCOMPARE(Config::read(home.context, Config::hueKey, 180), 200);
         QCOMPARE(Config::read(home.context, Config::skinKey, 0), 0);
@@ -80,7 +82,7 @@ private slots:
     void valuesTruncateTowardZero()
     {
         TestHome home;
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         QVERIFY(Config::write(home.context, Config::currentUserKey, 3));
         QCOMPARE(Config::read(home.context, Config::currentUserKey, 0), 3);
         QVERIFY(Files::writeAll(home.context.configPath(),
@@ -173,9 +175,9 @@ private slots:
         if (fileSizeLimit >= 0) {
             FileSizeLimit limit(fileSizeLimit);
             QVERIFY(limit.isActive());
-            prepared = Startup::prepareFiles(home.context);
+            prepared = Startup(home.context).prepareFiles();
         } else {
-            prepared = Startup::prepareFiles(home.context);
+            prepared = Startup(home.context).prepareFiles();
         }
         QVERIFY(!prepared);
         QCOMPARE(prepared.error(), message.arg(home.path()));
@@ -195,7 +197,7 @@ private slots:
         for (const QString &path : {home.path(u"Database"_s), items})
             QVERIFY(::chmod(QFile::encodeName(path).constData(), path == items ? 0644 : 0755) == 0);
 
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         QCOMPARE(permissionsOf(home.path(u"Database"_s)), 0700);
         QCOMPARE(permissionsOf(home.context.userStorePath()), 0600);
         // A file from before becomes private when the program next writes it.
@@ -210,7 +212,7 @@ private slots:
     void leftoversOfInterruptedSavesAreRemoved()
     {
         TestHome home;
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         const QStringList leftovers{
             u".配置.ini.saving-a1B2c3"_s, u"Database/.甲.men.saving-XyZ789"_s,
             u"Database/.creating-Qw12Er"_s, u"Database/.creating-Qw12Er-journal"_s};
@@ -218,10 +220,42 @@ private slots:
             QVERIFY(Files::writeAll(home.path(leftover), "part"));
         const QStringList before = folderEntries(home.path());
 
-        QVERIFY(Startup::prepareFiles(home.context));
+        QVERIFY(Startup(home.context).prepareFiles());
         QCOMPARE(folderEntries(home.path()), (QStringList{u"Database"_s, u"配置.ini"_s}));
         QCOMPARE(folderEntries(home.path(u"Database"_s)), QStringList{u"system.sdt"_s});
         QCOMPARE(before.size(), 3);
+    }
+
+    // What looks like a leftover may be a file that another program running in the same folder
+    // is writing: it stays until a start-up finds no other program running, as after its crash.
+    void leftoversStayWhileAnotherProgramRuns()
+    {
+        TestHome home;
+        QVERIFY(Startup(home.context).prepareFiles());
+        home.database.closeAll();
+        OtherProgram other([&home] {
+            TableDatabase database;
+            AppContext context{database,   home.textFiles, home.dialogs,
+                               home.clock, home.skin,      home.context.programDirectory};
+            // Kept for as long as the program runs, as the program keeps its start-up.
+            auto *startup = new Startup(context);
+            return bool(startup->prepareFiles());
+        });
+        QVERIFY(other.started());
+        const QStringList beingWritten{u".配置.ini.saving-a1B2c3"_s,
+                                       u"Database/.creating-Qw12Er"_s};
+        for (const QString &file : beingWritten)
+            QVERIFY(Files::writeAll(home.path(file), "part"));
+
+        // Once here, and again as at a logout, while the other program runs and after it crashed.
+        Startup startup(home.context);
+        QVERIFY(startup.prepareFiles());
+        for (const QString &file : beingWritten)
+            QVERIFY(QFileInfo::exists(home.path(file)));
+        other.crash();
+        QVERIFY(startup.prepareFiles());
+        QCOMPARE(folderEntries(home.path()), (QStringList{u"Database"_s, u"配置.ini"_s}));
+        QCOMPARE(folderEntries(home.path(u"Database"_s)), QStringList{u"system.sdt"_s});
     }
 };
 

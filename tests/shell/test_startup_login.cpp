@@ -24,7 +24,7 @@ namespace {
 // Start-up as the program runs it: the files first, then the login window.
 LoginWindow *startUp(TestHome &home)
 {
-    Startup::prepareFiles(home.context);
+    Startup(home.context).prepareFiles();
     return new LoginWindow(home.context);
 }
 
@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(Config::read(home.context, Config::currentUserKey, -1), 0);
         QCOMPARE(userList(window)->count(), 0);
         QCOMPARE(userList(window)->currentIndex(), -1);
-        QCOMPARE(home.database.currentAlias(), UserStore::alias);
+        QVERIFY(home.database.isFileOpen(home.context.userStorePath()));
         delete window;
     }
 
@@ -59,7 +59,7 @@ private slots:
     void lastUserAcrossLogouts()
     {
         TestHome home;
-        Startup::prepareFiles(home.context);
+        Startup(home.context).prepareFiles();
         UserStore store(home.context);
         QVERIFY(store.open());
         for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})

@@ -13,8 +13,8 @@
 
 // Header only: for the tests that link the ledger module.
 
-// What a login leaves for the session's user: both item lists and the ledger, open and current,
-// holding the entries in this order.
+// What a login leaves for the session's user: both item lists and the ledger, open, holding the
+// entries in this order.
 inline bool prepareUserLedger(TestHome &home, const UserSession &session,
                               const QList<LedgerEntry> &entries,
                               const QStringList &expenseItems = {},
@@ -41,9 +41,7 @@ inline QList<LedgerEntry> ledgerEntries(TableDatabase &database)
 {
     LedgerStore ledger(database);
     QList<LedgerEntry> entries;
-    if (!ledger.makeCurrent())
-        return entries;
-    for (int number = 1; number <= database.recordCount() && ledger.goTo(number); ++number)
+    for (int number = 1; number <= ledger.recordCount() && ledger.goTo(number); ++number)
         entries.append(ledger.readCurrent());
     return entries;
 }

@@ -10,9 +10,11 @@
 #include "platform/tabledatabase.h"
 #include "platform/version.h"
 #include "users/loginwindow.h"
+#include "users/useraccounts.h"
 #include "users/username.h"
 
 #include "guitestmain.h"
+#include "otherprogram.h"
 #include "userfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -51,6 +53,14 @@ QList<bool> userFilesThere(const TestHome &home, const QString &name)
 QString storedCurrentUser(const TestHome &home)
 {
     return IniFile::read(home.context.configPath(), u"配置"_s, Config::currentUserKey, {});
+}
+
+// Picks the user at this index, types the password and presses 登陆.
+void logIn(const Held<LoginWindow> &window, int index, const QString &password)
+{
+    userList(window)->setCurrentIndex(index);
+    passwordBox(window)->setText(password);
+    click(window, u"按钮_登陆"_s);
 }
 
 } // namespace
@@ -190,7 +200,7 @@ private slots:
         QCOMPARE(window->focusWidget(), passwordBox(window));
         QCOMPARE(loggedIn.count(), 0);
         QVERIFY(!window.closed());
-        QCOMPARE(home.database.currentAlias(), UserStore::alias);
+        QVERIFY(home.database.isFileOpen(home.context.userStorePath()));
         QCOMPARE(loggedInUser(loggedIn), QString());
     }
 
@@ -285,6 +295,57 @@ private slots:
                      .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList{u"system.sdt"_s});
         QVERIFY(!Files::fileExists(home.context.configPath()));
+    }
+
+    // The store closed behind the window's back (after the list was filled) opens again.
+    void loginOpensTheStoreItself()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        home.database.closeAll();
+        logIn(window, 1, u"Secret"_s);
+        QVERIFY(home.dialogs.shown().isEmpty());
+        QCOMPARE(loggedInUser(loggedIn), u"Bob"_s);
+    }
+
+    // A second program logged in as Bob: Bob is told and nothing else happens, another user
+    // logs in; once that program is gone, crashed even, Bob logs in here.
+    void oneUserLogsInOnlyOnce()
+    {
+        TestHome home;
+        prepareUsers(home, threeUsers);
+        home.database.closeAll();
+        OtherProgram other([&home] {
+            TableDatabase database;
+            AppContext context{database,   home.textFiles, home.dialogs,
+                               home.clock, home.skin,      home.context.programDirectory};
+            // Kept for as long as the program runs, as the main window keeps its session.
+            const auto *login =
+                new UserAccounts::Login(UserAccounts(context).logIn(u"Bob"_s, u"Secret"_s));
+            return bool(login->answer);
+        });
+        QVERIFY(other.started());
+
+        Held window(new LoginWindow(home.context));
+        QSignalSpy loggedIn(window.get(), &LoginWindow::loggedIn);
+        window->show();
+        const QStringList databaseFolder = filesIn(home.context.databaseDir());
+        home.dialogs.expect(u"该用户已经在另一个窗口中登录。"_s, Icon::Error);
+        logIn(window, 1, u"Secret"_s);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(loggedIn.count(), 0);
+        QVERIFY(!window.closed());
+        QCOMPARE(passwordBox(window)->text(), u"Secret"_s);
+        QVERIFY(home.database.isFileOpen(home.context.userStorePath()));
+        QVERIFY(!Files::fileExists(home.context.configPath()));
+        QCOMPARE(filesIn(home.context.databaseDir()), databaseFolder);
+
+        other.crash();
+        logIn(window, 1, u"Secret"_s);
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(loggedInUser(loggedIn), u"Bob"_s);
     }
 
     void passwordBoxMasksAndLimits()

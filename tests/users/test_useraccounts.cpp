@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <optional>
+
 #include "ledger/ledgerstore.h"
 #include "ledger/userfiles.h"
 #include "platform/files.h"
@@ -11,8 +13,8 @@
 #include "userfixture.h"
 
 using namespace Qt::StringLiterals;
-using Check = UserAccounts::Check;
-Q_DECLARE_METATYPE(UserAccounts::Check)
+using Problem = UserAccounts::Problem;
+Q_DECLARE_METATYPE(UserAccounts::Problem)
 
 namespace {
 
@@ -31,23 +33,23 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<Check>("result");
-        QTest::newRow("right") << u"Bob"_s << u"Secret"_s << Check::Passed;
-        QTest::newRow("other case") << u"Bob"_s << u"secret"_s << Check::WrongPassword;
-        QTest::newRow("trailing blank") << u"Bob"_s << u"Secret "_s << Check::WrongPassword;
-        QTest::newRow("another user's") << u"Bob"_s << u"pw-a"_s << Check::WrongPassword;
-        QTest::newRow("name in other case") << u"bob"_s << u"Secret"_s << Check::UnknownUser;
+        QTest::addColumn<Problem>("result");
+        QTest::newRow("right") << u"Bob"_s << u"Secret"_s << Problem::None;
+        QTest::newRow("other case") << u"Bob"_s << u"secret"_s << Problem::WrongPassword;
+        QTest::newRow("trailing blank") << u"Bob"_s << u"Secret "_s << Problem::WrongPassword;
+        QTest::newRow("another user's") << u"Bob"_s << u"pw-a"_s << Problem::WrongPassword;
+        QTest::newRow("name in other case") << u"bob"_s << u"Secret"_s << Problem::UnknownUser;
     }
     void check()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
-        QFETCH(Check, result);
+        QFETCH(Problem, result);
         TestHome home;
         prepareUsers(home, twoUsers);
         UserAccounts accounts(home.context);
-        QCOMPARE(accounts.check(name, password), result);
-        QCOMPARE(accounts.exists(name), result != Check::UnknownUser);
+        QCOMPARE(accounts.check(name, password).problem, result);
+        QCOMPARE(accounts.exists(name), result != Problem::UnknownUser);
     }
 
     void addStoresTheUserAndWritesTheLedger()
@@ -58,9 +60,8 @@ private slots:
         const UserAccounts::Change change = accounts.add(u"张三"_s, u"新 密码"_s);
         QVERIFY(change.usersChanged);
         QCOMPARE(change.error, QString());
-        QCOMPARE(home.database.currentAlias(), UserStore::alias);
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, u"张三"_s}));
-        QCOMPARE(accounts.check(u"张三"_s, u"新 密码"_s), Check::Passed);
+        QVERIFY(accounts.check(u"张三"_s, u"新 密码"_s));
 
         const QString ledger = UserFiles::of(home.context.databaseDir(), u"张三"_s).ledger;
         QVERIFY(home.database.open(ledger, u"check"_s, LedgerStore::password(u"张三"_s)));
@@ -78,19 +79,68 @@ private slots:
         const UserAccounts::Change change = UserAccounts(home.context).add(u"carol"_s, u"p"_s);
         QVERIFY(change.usersChanged);
         QVERIFY(!change.error.isEmpty());
-        QCOMPARE(home.database.currentAlias(), UserStore::alias);
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, u"carol"_s}));
     }
 
-    void changePasswordChangesOnlyThatUser()
+    // Checked in this order; each refusal leaves every password as it was.
+    void changePassword_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("typed"); // old, new, repeated
+        QTest::addColumn<Problem>("problem");
+        QTest::newRow("changed") << u"Bob"_s << QStringList{u"Secret"_s, u"neu"_s, u"neu"_s}
+                                 << Problem::None;
+        QTest::newRow("unknown user first")
+            << u"bob"_s << QStringList{u"x"_s, QString(), u"y"_s} << Problem::UnknownUser;
+        QTest::newRow("then the old password")
+            << u"Bob"_s << QStringList{u"secret"_s, QString(), u"y"_s} << Problem::WrongPassword;
+        QTest::newRow("then a new one")
+            << u"Bob"_s << QStringList{u"Secret"_s, QString(), u"y"_s} << Problem::NoNewPassword;
+        QTest::newRow("repeated in other case")
+            << u"Bob"_s << QStringList{u"Secret"_s, u"neu"_s, u"Neu"_s} << Problem::PasswordsDiffer;
+    }
+    void changePassword()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, typed);
+        QFETCH(Problem, problem);
+        TestHome home;
+        prepareUsers(home, twoUsers);
+        UserAccounts accounts(home.context);
+        const UserAccounts::Answer answer =
+            accounts.changePassword(name, typed[0], typed[1], typed[2]);
+        QCOMPARE(answer.problem, problem);
+        QCOMPARE(answer.text, QString());
+        const bool changed = problem == Problem::None;
+        QCOMPARE(bool(accounts.check(u"Bob"_s, u"neu"_s)), changed);
+        QCOMPARE(bool(accounts.check(u"Bob"_s, u"Secret"_s)), !changed);
+        QVERIFY(accounts.check(u"alice"_s, u"pw-a"_s));
+    }
+
+    // The lock lasts as long as the session or a copy of it: a logout lets the user in again.
+    // Meanwhile the user cannot be deleted either.
+    void loginLastsAsLongAsTheSession()
     {
         TestHome home;
         prepareUsers(home, twoUsers);
         UserAccounts accounts(home.context);
-        QCOMPARE(accounts.changePassword(u"Bob"_s, u"neu"_s), QString());
-        QCOMPARE(accounts.check(u"Bob"_s, u"neu"_s), Check::Passed);
-        QCOMPARE(accounts.check(u"Bob"_s, u"Secret"_s), Check::WrongPassword);
-        QCOMPARE(accounts.check(u"alice"_s, u"pw-a"_s), Check::Passed);
+        std::optional<UserSession> copy;
+        {
+            const UserAccounts::Login login = accounts.logIn(u"Bob"_s, u"Secret"_s);
+            QVERIFY(login.answer);
+            QCOMPARE(login.session.userName(), u"Bob"_s);
+            copy = login.session;
+        }
+        const UserAccounts::Answer refused = accounts.logIn(u"Bob"_s, u"Secret"_s).answer;
+        QCOMPARE(refused.problem, Problem::LoggedInElsewhere);
+        QCOMPARE(refused.text, u"该用户已经在另一个窗口中登录。"_s);
+        QVERIFY(accounts.logIn(u"alice"_s, u"pw-a"_s).answer);
+        const UserAccounts::Change removal = accounts.remove(u"Bob"_s);
+        QVERIFY(!removal.usersChanged);
+        QCOMPARE(removal.error, u"该用户已经在另一个窗口中登录，不能删除。"_s);
+        QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s}));
+        copy.reset();
+        QVERIFY(accounts.logIn(u"Bob"_s, u"Secret"_s).answer);
     }
 
     void removeTakesTheRecordAndTheFiles()

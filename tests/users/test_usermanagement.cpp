@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ledger/ledgerstore.h"
+#include "platform/databaseuse.h"
 #include "platform/tabledatabase.h"
 #include "users/loginwindow.h"
 #include "users/usermanagementwindow.h"
@@ -106,6 +107,7 @@ QStringList storeContents(TestHome &home)
     QStringList records;
     if (!UserStore(home.context).open())
         return records;
+    const DatabaseUse store(home.database, UserStore::alias);
     for (int i = 1; i <= home.database.recordCount(); ++i) {
         home.database.goTo(i);
         records.append(home.database.read(UserStore::nameField).toString() + u'|' +
@@ -266,14 +268,11 @@ private slots:
         QSignalSpy usersChanged(window.get(), &UserManagementWindow::usersChanged);
         fill(window, 0, 0, {name, password, password});
 
-        QString currentWhenReported;
-        home.dialogs.onNextMessage([&] { currentWhenReported = home.database.currentAlias(); });
         home.dialogs.expect(u"用户名和密码创建成功！"_s, Icon::Information);
         confirm(window);
         QVERIFY(home.dialogs.done());
         QTRY_VERIFY(!window.get());
 
-        QCOMPARE(currentWhenReported, UserStore::alias);
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, name}));
         QVERIFY(passwordIs(home, name, password));
         QVERIFY(passwordIs(home, u"alice"_s, u"pw-a"_s));

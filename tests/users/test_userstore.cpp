@@ -113,20 +113,26 @@ private slots:
         QCOMPARE(home.database.read(1).toInt(), 3);
     }
 
-    void openedStoreIsNotOpenedTwice()
+    // Another database current: the store is reached all the same and the other one stays
+    // current, also when the store has to be opened again first.
+    void storeIsReachedWhateverIsCurrent()
     {
         TestHome home;
         UserStore store(home.context);
         openStore(home, store);
         QVERIFY(store.add(u"a"_s, u"1"_s));
-        // Another database current in between: open() only makes the store current again.
         const QString other = home.path(u"other.sdt"_s);
         QVERIFY(home.database.create(other, {{u"x"_s, FieldDefinition::Type::Number, 0, false}},
                                      u"p"_s));
         QVERIFY(home.database.open(other, u"other"_s, u"p"_s));
-        QVERIFY(store.open());
-        QCOMPARE(home.database.currentAlias(), UserStore::alias);
-        QCOMPARE(store.names(), QStringList{u"a"_s});
+        for (const bool closedBefore : {false, true}) {
+            if (closedBefore)
+                store.close();
+            QCOMPARE(home.database.isFileOpen(home.context.userStorePath()), !closedBefore);
+            QCOMPARE(store.names(), QStringList{u"a"_s});
+            QVERIFY(store.find(u"a"_s) && store.passwordMatches(u"1"_s));
+            QCOMPARE(home.database.currentAlias(), u"other"_s);
+        }
     }
 
     // A password that cannot be hashed is not stored, and the message says so instead of

@@ -20,7 +20,7 @@
 #include "testhome.h"
 
 // The files the program has in place before the login window opens: the Database folder and
-// a user store holding the given users (name, password), open and current.
+// a user store holding the given users (name, password), open.
 // No 配置.ini is written: its keys then read as their defaults.
 inline void prepareUsers(TestHome &home, const QList<std::pair<QString, QString>> &users)
 {
@@ -45,7 +45,7 @@ inline void spoilUserStore(TestHome &home)
     home.dialogs.expect(probe.lastError(), Dialogs::Icon::Error);
 }
 
-// The store's names as they are now; leaves "system" current.
+// The store's names as they are now.
 inline QStringList storedNames(TestHome &home)
 {
     UserStore store(home.context);
@@ -62,14 +62,13 @@ inline QStringList filesIn(const QString &folder)
     return files;
 }
 
-// The files a user owns once the session has run for them; leaves "system" current.
+// The files a user owns once the session has run for them.
 inline void createUserFiles(TestHome &home, const QString &name)
 {
     const UserFiles files = UserFiles::of(home.context.databaseDir(), name);
     QVERIFY(LedgerStore::createFile(home.database, files.ledger, name));
     QVERIFY(Files::writeAll(files.incomeItems, "a\r\n"));
     QVERIFY(Files::writeAll(files.expenseItems, "b\r\n"));
-    QVERIFY(home.database.makeCurrent(UserStore::alias));
 }
 
 // A window that deletes itself on close: the test holds it weakly and removes what is left.

@@ -1,16 +1,15 @@
-#include "appearance/settingswindow.h"
+#include "shell/settingswindow.h"
 
 #include "appearance/pictures.h"
 #include "appearance/skin.h"
-#include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/tabledatabase.h"
 #include "platform/uisetup.h"
 #include "ui_settingswindow.h"
+#include "users/passwordinputs.h"
 #include "users/useraccounts.h"
 #include "users/userstore.h"
 
@@ -40,8 +39,8 @@ SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, 
 
 SettingsWindow::~SettingsWindow()
 {
-    m_context.database.close(UserStore::alias);
-    m_context.database.makeCurrent(LedgerStore::alias);
+    // The store is needed again only at the next login.
+    UserStore(m_context).close();
 }
 
 void SettingsWindow::load()
@@ -57,8 +56,7 @@ void SettingsWindow::load()
     m_ui->滑块条1->setValue(m_rememberedHue);
     m_ui->滑块条1->setEnabled(m_ui->组合框_皮肤->currentIndex() != 0);
 
-    UserStore store(m_context);
-    if (!store.open()) {
+    if (UserStore store(m_context); !store.open()) {
         m_context.dialogs.message(this, store.lastError(), Dialogs::Icon::Error);
         return;
     }
@@ -144,43 +142,14 @@ void SettingsWindow::cancel()
 
 bool SettingsWindow::changePassword()
 {
-    const auto fail = [this](const QString &text) {
-        m_context.dialogs.message(this, text, Dialogs::Icon::Error);
+    const UserAccounts::Answer changed = UserAccounts(m_context).changePassword(
+        m_session.userName(), m_ui->编辑框_修_旧密码->text(), m_ui->编辑框_修_新密码1->text(),
+        m_ui->编辑框_修_新密码2->text());
+    const PasswordInputs::Form form{m_ui->编辑框_修_旧密码, m_ui->编辑框_修_新密码1,
+                                    m_ui->编辑框_修_新密码2, QStringLiteral("找不到该用户！！"),
+                                    QStringLiteral("原始密码验证失败！！")};
+    if (!PasswordInputs::accept(m_context, this, form, changed))
         return false;
-    };
-    if (!m_context.database.makeCurrent(UserStore::alias))
-        return fail(m_context.database.lastError());
-
-    UserAccounts accounts(m_context);
-    QLineEdit *oldPassword = m_ui->编辑框_修_旧密码;
-    QLineEdit *newPassword = m_ui->编辑框_修_新密码1;
-    QLineEdit *repeated = m_ui->编辑框_修_新密码2;
-    switch (accounts.check(m_session.userName(), oldPassword->text())) {
-    case UserAccounts::Check::UnknownUser:
-        return fail(QStringLiteral("找不到该用户！！"));
-    case UserAccounts::Check::WrongPassword:
-        fail(QStringLiteral("原始密码验证失败！！"));
-        oldPassword->clear();
-        oldPassword->setFocus();
-        return false;
-    case UserAccounts::Check::Passed:
-        break;
-    }
-    if (newPassword->text().isEmpty()) {
-        fail(QStringLiteral("请输入新密码！！"));
-        newPassword->setFocus();
-        return false;
-    }
-    if (newPassword->text() != repeated->text()) {
-        fail(QStringLiteral("两次密码输入不一致！请重新输入！！"));
-        newPassword->clear();
-        repeated->clear();
-        newPassword->setFocus();
-        return false;
-    }
-    if (const QString error = accounts.changePassword(m_session.userName(), newPassword->text());
-        !error.isEmpty())
-        return fail(error);
     m_context.dialogs.message(this, QStringLiteral("密码修改成功！"), Dialogs::Icon::Information);
     return true;
 }

@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "appearance/pictures.h"
-#include "appearance/settingswindow.h"
+#include "shell/settingswindow.h"
 #include "appearance/skin.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
@@ -182,10 +182,12 @@ private slots:
         // Showing the stored values previews nothing.
         QVERIFY(fixture.home.skin.calls.isEmpty());
         QCOMPARE(fixture.shownBackground(), marker);
-        QCOMPARE(fixture.home.database.currentAlias(), UserStore::alias);
+        // The store is open beside the ledger, which stays current for whoever relies on it.
+        QVERIFY(fixture.home.database.isFileOpen(fixture.home.context.userStorePath()));
+        QCOMPARE(fixture.home.database.currentAlias(), LedgerStore::alias);
     }
 
-    // The title bar's close keeps the preview and stores nothing; the ledger is current again.
+    // The title bar's close keeps the preview and stores nothing; the store is closed again.
     void closingGivesTheLedgerBack()
     {
         Fixture fixture({{Config::skinKey, 1}});
@@ -438,8 +440,7 @@ private slots:
         if (!focus.isEmpty())
             QCOMPARE(fixture.window->focusWidget()->objectName(), focus);
         QCOMPARE(fixture.stored(Config::skinKey), -1);
-        QCOMPARE(UserAccounts(fixture.home.context).check(user, password),
-                 UserAccounts::Check::Passed);
+        QVERIFY(UserAccounts(fixture.home.context).check(user, password));
     }
 
     // What 确认 stored before the password was refused is what 取消 keeps.

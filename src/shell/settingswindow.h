@@ -14,7 +14,7 @@ class SettingsWindow;
 // Background, skin and hue with a live preview, and the logged-in user's password.
 // Opened modally from the main window, its parent: the skin preview attaches the main window,
 // and the background preview goes to it through backgroundPreviewed(). The user store is open
-// and current while the window is; the ledger is current again once it is gone.
+// while the window is.
 class SettingsWindow final : public QDialog
 {
     Q_OBJECT
