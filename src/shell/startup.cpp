@@ -14,35 +14,34 @@ Startup::Startup(AppContext &context) : m_context(context), m_running(context.da
 
 Outcome Startup::prepareFiles()
 {
-    AppContext &context = m_context;
     // Without these files the program can keep nothing, so every failure ends it.
     const auto stop = [](const QString &reason) {
         return Outcome::failure(reason + u"程序将退出。"_s);
     };
-    if (const Outcome created = Files::createPrivateDirectory(context.databaseDir()); !created)
+    if (const Outcome created = Files::createPrivateDirectory(m_context.databaseDir()); !created)
         return stop(created.error());
     // Alone when nobody else holds the lock even shared. Between the two locks this program
     // holds none, which is safe: it saves nothing before holding the shared one.
     if (m_running.tryLock(FileLock::Kind::Exclusive) == FileLock::Result::Taken) {
-        Files::removeLeftovers(context.programDirectory);
-        Files::removeLeftovers(context.databaseDir());
+        Files::removeLeftovers(m_context.programDirectory);
+        Files::removeLeftovers(m_context.databaseDir());
     }
     // Where the system keeps no locks, nothing is removed and the program runs on all the same.
     m_running.lock(FileLock::Kind::Shared);
 
-    if (!Files::fileExists(context.userStorePath()) &&
-        !UserStore::createEmpty(context.database, context.userStorePath()))
+    if (!Files::fileExists(m_context.userStorePath()) &&
+        !UserStore::createEmpty(m_context.database, m_context.userStorePath()))
         return stop(u"无法创建用户文件 %1。请检查该文件夹是否可以写入、磁盘是否已满。"_s.arg(
-            QDir::toNativeSeparators(context.userStorePath())));
-    if (UserStore users(context); !users.open())
+            QDir::toNativeSeparators(m_context.userStorePath())));
+    if (UserStore users(m_context); !users.open())
         return stop(u"用户文件无法打开（%1）。"_s.arg(users.lastError()));
 
-    if (!Files::fileExists(context.configPath())) {
+    if (!Files::fileExists(m_context.configPath())) {
         for (const auto &[key, value] : {std::pair{Config::skinKey, 0},
                                          {Config::hueKey, 180},
                                          {Config::backgroundKey, 0},
                                          {Config::currentUserKey, 0}}) {
-            if (const Outcome written = Config::write(context, key, value); !written)
+            if (const Outcome written = Config::write(m_context, key, value); !written)
                 return stop(written.error());
         }
     }
