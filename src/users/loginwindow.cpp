@@ -4,13 +4,13 @@
 #include "platform/config.h"
 #include "platform/dialogs.h"
 #include "platform/tabledatabase.h"
-#include "platform/uisetup.h"
 #include "platform/version.h"
-#include "ui_loginwindow.h"
+#include "platform/widgets/uisetup.h"
 #include "users/userlists.h"
 #include "users/usermanagementwindow.h"
 #include "users/username.h"
 #include "users/userstore.h"
+#include "ui_loginwindow.h"
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LoginWindow>()), m_context(context)
