@@ -1,6 +1,7 @@
 #include "reports/querywindow.h"
 
 #include <QHeaderView>
+#include <QPointer>
 
 #include "export/reportexport.h"
 #include "ledger/daytext.h"
@@ -59,10 +60,8 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     connect(m_ui->单选框4, &QRadioButton::clicked, this, &QueryWindow::switchToAllKind);
     connect(m_ui->按钮_编辑项目, &QPushButton::clicked, this, &QueryWindow::editItems);
     connect(m_ui->按钮_查询, &QPushButton::clicked, this, &QueryWindow::runQuery);
-    connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this,
-            [this] { exporter().toSpreadsheet(*m_results); });
-    connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this,
-            [this] { exporter().toCsv(*m_results); });
+    connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, [this] { exportList(true); });
+    connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this, [this] { exportList(false); });
     connect(m_ui->超级列表框1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QueryWindow::sortByColumn);
     connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
@@ -225,14 +224,25 @@ bool QueryWindow::runPass(const std::function<void(LongPass &)> &work)
     if (pass.windowGone())
         return false;
     pass.release();
-    // The kind may have changed meanwhile; 编辑项目 follows it.
-    m_ui->按钮_编辑项目->setEnabled(m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked());
+    followKind();
     return !pass.stopped();
 }
 
-ReportExport QueryWindow::exporter()
+void QueryWindow::followKind()
 {
-    return ReportExport(m_context, m_session, this, passStarters(), m_ui->进度条2);
+    m_ui->按钮_编辑项目->setEnabled(m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked());
+}
+
+void QueryWindow::exportList(bool spreadsheet)
+{
+    const QPointer<QueryWindow> alive(this);
+    ReportExport exporter(m_context, m_session, this, passStarters(), m_ui->进度条2);
+    if (spreadsheet)
+        exporter.toSpreadsheet(*m_results);
+    else
+        exporter.toCsv(*m_results);
+    if (alive)
+        followKind();
 }
 
 void QueryWindow::showTotals()

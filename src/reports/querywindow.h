@@ -9,7 +9,6 @@
 
 struct AppContext;
 class LongPass;
-class ReportExport;
 class ReportListModel;
 class UserSession;
 
@@ -49,8 +48,11 @@ private:
     // window was closed or went away meanwhile: nothing of it may be touched then.
     bool runPass(const std::function<void(LongPass &)> &work);
     void showTotals();
-    // The export of the result list, with the record bar showing its progress.
-    ReportExport exporter();
+    // Exports the result list (.xls or .xlsx, else CSV) as a long pass, with the record bar
+    // showing its progress.
+    void exportList(bool spreadsheet);
+    // 编辑项目 follows the kind, which may have changed during a pass.
+    void followKind();
     void showError(const QString &text);
 
     std::unique_ptr<Ui::QueryWindow> m_ui;
