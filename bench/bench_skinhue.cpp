@@ -18,7 +18,7 @@
 
 #include "appearance/qtskinlayer.h"
 #include "appearance/skin.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 
 using namespace Qt::StringLiterals;
 

@@ -19,9 +19,11 @@ function(ordanu_module name)
     endif()
 endfunction()
 
-# ordanu_tests(LINK lib...): one Qt Test executable per test_*.cpp in the calling folder.
+# ordanu_tests(LINK lib... [WINDOWS name...]): one Qt Test executable per test_*.cpp in the
+# calling folder; the tests named after WINDOWS (test_NAME.cpp) drive windows and also link the
+# window test support.
 function(ordanu_tests)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINK;WINDOWS" ${ARGN})
     get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
     foreach(source ${tests})
@@ -29,6 +31,10 @@ function(ordanu_tests)
         set(target ${area}_${stem})
         add_executable(${target} ${source})
         target_link_libraries(${target} PRIVATE ordanu_test_support ${ARG_LINK})
+        string(REGEX REPLACE "^test_" "" name ${stem})
+        if(name IN_LIST ARG_WINDOWS)
+            target_link_libraries(${target} PRIVATE ordanu_test_support_widgets)
+        endif()
         target_compile_definitions(${target} PRIVATE
             ORDANU_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
         add_test(NAME ${target} COMMAND ${target})

@@ -7,13 +7,13 @@
 #include "appearance/qtskinlayer.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/gb18030.h"
 #include "platform/tabledatabase.h"
 #include "platform/textfiles.h"
-#include "platform/uisetup.h"
 #include "platform/version.h"
+#include "platform/widgets/qtdialogs.h"
+#include "platform/widgets/uisetup.h"
 #include "shell/application.h"
 
 int main(int argc, char *argv[])

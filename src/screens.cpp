@@ -30,7 +30,7 @@
 #include "platform/files.h"
 #include "platform/tabledatabase.h"
 #include "platform/textfiles.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 #include "reports/querywindow.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"

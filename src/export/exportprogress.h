@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QElapsedTimer>
-
 #include <functional>
 
+#include "platform/passpace.h"
+
 // Tells now and then how far a long pass over a list has come, so that the window can repaint
-// and move a progress bar. Cheap enough to call for every row: after the first report at row
-// 256, the report runs at most every few hundredths of a second, never per row.
+// and move a progress bar. Cheap enough to call for every row: the report runs at the pass's
+// pace, never per row.
 class ExportProgress
 {
 public:
@@ -23,7 +23,6 @@ public:
 
 private:
     Report m_report;
-    QElapsedTimer m_sinceReport;
+    PassPace m_pace{256};
     qint64 m_total;
-    bool m_reported = false;
 };

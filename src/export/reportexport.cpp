@@ -1,7 +1,7 @@
 #include "export/reportexport.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QProgressBar>
 
 #include "export/csvexport.h"
@@ -14,32 +14,32 @@
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
+#include "platform/widgets/longpass.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int progressSteps = 1000;
-
-} // namespace
-
 ReportExport::ReportExport(AppContext &context, const UserSession &session, QWidget *parent,
-                           QProgressBar *progressBar)
-    : m_context(context), m_session(session), m_parent(parent), m_progressBar(progressBar)
+                           const QList<QWidget *> &passStarters, QProgressBar *progressBar)
+    : m_context(context), m_session(session), m_parent(parent), m_passStarters(passStarters),
+      m_progressBar(progressBar)
 {}
 
-ExportProgress ReportExport::progress() const
+std::optional<Outcome>
+ReportExport::writeAsPass(const std::function<Outcome(ExportProgress &)> &write)
 {
-    QProgressBar *bar = m_progressBar;
-    if (bar != nullptr) {
-        bar->setRange(0, progressSteps);
-        bar->setValue(0);
-    }
-    return ExportProgress(0, [bar](qint64 done, qint64 total) {
-        if (bar != nullptr && total > 0)
-            bar->setValue(int(done * progressSteps / total));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LongPass pass(m_parent, m_passStarters);
+    const QPointer<QProgressBar> bar = m_progressBar;
+    if (bar)
+        LongPass::showProgress(bar, 0, 1);
+    ExportProgress progress(0, [&](qint64 done, qint64 total) {
+        if (bar)
+            LongPass::showProgress(bar, done, total);
+        pass.letEventsRun();
     });
+    const Outcome written = write(progress);
+    if (pass.windowGone())
+        return std::nullopt;
+    return written;
 }
 
 bool ReportExport::finish(bool written, const QString &error)
@@ -89,11 +89,12 @@ bool ReportExport::toSpreadsheet(const ReportListModel &list)
     if (path.isEmpty())
         return false;
     const ReportTexts texts(list);
-    ExportProgress pace = progress();
-    const Outcome written = path.endsWith(u".xlsx"_s, Qt::CaseInsensitive)
-                                ? WorkbookExport::write(texts, path, pace)
-                                : SpreadsheetExport::write(m_context.database, texts, path, pace);
-    return finish(bool(written), written.error());
+    const std::optional<Outcome> written = writeAsPass([&](ExportProgress &progress) {
+        return path.endsWith(u".xlsx"_s, Qt::CaseInsensitive)
+                   ? WorkbookExport::write(texts, path, progress)
+                   : SpreadsheetExport::write(m_context.database, texts, path, progress);
+    });
+    return written && finish(bool(*written), written->error());
 }
 
 bool ReportExport::toCsv(const ReportListModel &list)
@@ -102,7 +103,8 @@ bool ReportExport::toCsv(const ReportListModel &list)
         chooseTarget(list, u"选择需要导出的CSV保存路径"_s, u"CSV文件 (*.csv)"_s, u"csv"_s);
     if (path.isEmpty())
         return false;
-    ExportProgress pace = progress();
-    const Outcome written = CsvExport::write(ReportTexts(list), path, pace);
-    return finish(bool(written), written.error());
+    const std::optional<Outcome> written = writeAsPass([&](ExportProgress &progress) {
+        return CsvExport::write(ReportTexts(list), path, progress);
+    });
+    return written && finish(bool(*written), written->error());
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include "export/exportprogress.h"
+#include "platform/outcome.h"
 
 struct AppContext;
 class QProgressBar;
@@ -12,13 +17,13 @@ class UserSession;
 
 // The export buttons of the report windows: asks where to save, writes the list there and
 // says how it went. Messages and the file dialog go through the context's dialogs, parented
-// to `parent`. While a file is written, `progressBar` (when given) moves and the windows
-// repaint; user input waits until the export is done, so the list cannot change under it.
+// to `parent`. A file is written as a long pass of `parent`, with `passStarters` disabled:
+// `progressBar` (when given) moves and the windows repaint.
 class ReportExport
 {
 public:
     ReportExport(AppContext &context, const UserSession &session, QWidget *parent,
-                 QProgressBar *progressBar = nullptr);
+                 const QList<QWidget *> &passStarters = {}, QProgressBar *progressBar = nullptr);
 
     // 导出Excel: the spreadsheet document (.xls), or a workbook when the chosen name ends in
     // ".xlsx". True when a file was written.
@@ -31,12 +36,15 @@ private:
     // said so) or a cancelled dialog.
     QString chooseTarget(const ReportListModel &list, const QString &title, const QString &filter,
                          const QString &suffix);
-    ExportProgress progress() const;
+    // What `write` gives, run as a long pass that hands it the progress; nothing when the
+    // parent went away meanwhile, and then nothing of it may be touched.
+    std::optional<Outcome> writeAsPass(const std::function<Outcome(ExportProgress &)> &write);
     // Shows the outcome; the ledger is made current again first.
     bool finish(bool written, const QString &error);
 
     AppContext &m_context;
     const UserSession &m_session;
     QWidget *m_parent;
+    QList<QWidget *> m_passStarters;
     QProgressBar *m_progressBar;
 };

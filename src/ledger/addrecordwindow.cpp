@@ -1,7 +1,7 @@
 #include "ledger/addrecordwindow.h"
 
 #include "ledger/daytext.h"
-#include "ledger/itemlists.h"
+#include "ledger/itemchoosers.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/recordinputs.h"
 #include "ledger/usersession.h"
@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/dialogs.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 #include "ui_addrecordwindow.h"
 
 AddRecordWindow::AddRecordWindow(AppContext &context, const UserSession &session, RecordKind kind,

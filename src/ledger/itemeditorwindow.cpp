@@ -4,13 +4,15 @@
 #include <QStyle>
 #include <QTransform>
 
-#include "ledger/itemlists.h"
+#include "ledger/itemchoosers.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/longpass.h"
+#include "platform/widgets/reportview.h"
+#include "platform/widgets/uisetup.h"
 #include "ui_itemeditorwindow.h"
 
 namespace {
@@ -188,7 +190,10 @@ void ItemEditorWindow::moveToBottom()
 
 void ItemEditorWindow::sortItems()
 {
-    sortReportList(m_list, 0, {});
+    if (LongPass::runsFor(this))
+        return;
+    LongPass pass(this, passStarters());
+    sortReportList(m_list, 0, {}, [&pass] { return pass.letEventsRun(); });
 }
 
 void ItemEditorWindow::clearItems()
@@ -203,17 +208,21 @@ void ItemEditorWindow::clearItems()
 void ItemEditorWindow::save()
 {
     // A long list lets events run while it is written; a second click must wait.
-    if (m_saving)
+    if (LongPass::runsFor(this))
         return;
-    m_saving = true;
     const bool written =
-        writeItemsFromEditor(m_context, *m_list, m_session.itemsPath(m_kind), this);
-    m_saving = false;
+        writeItemsFromEditor(m_context, *m_list, m_session.itemsPath(m_kind), this, passStarters());
     // After the failure message the editor stays open, so the edits are not lost.
     if (!written)
         return;
     emit itemsSaved();
     close();
+}
+
+QList<QWidget *> ItemEditorWindow::passStarters() const
+{
+    // The toolbar holds 保存 too, and the edits that a save would not take.
+    return {m_ui->按钮1, m_ui->工具条1};
 }
 
 int ItemEditorWindow::selectedRow() const

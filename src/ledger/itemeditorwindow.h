@@ -45,6 +45,8 @@ private:
     void clearItems();
     void save();
 
+    // The controls that would start a second sort or save, or change the list meanwhile.
+    QList<QWidget *> passStarters() const;
     int selectedRow() const;
     void selectRow(int row);
     // The selected row when a move can change anything, else −1.
@@ -55,5 +57,4 @@ private:
     const UserSession &m_session;
     const RecordKind m_kind;
     ReportListModel *m_list;
-    bool m_saving = false;
 };

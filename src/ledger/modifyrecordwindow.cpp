@@ -1,14 +1,14 @@
 #include "ledger/modifyrecordwindow.h"
 
 #include "ledger/daytext.h"
-#include "ledger/itemlists.h"
+#include "ledger/itemchoosers.h"
 #include "ledger/recordinputs.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/dialogs.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 #include "ui_modifyrecordwindow.h"
 
 namespace {

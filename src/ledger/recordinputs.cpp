@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include "ledger/itemchoosers.h"
 #include "ledger/itemeditorwindow.h"
-#include "ledger/itemlists.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"

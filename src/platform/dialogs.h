@@ -60,14 +60,3 @@ public:
                               const QString &initialText = {}) = 0;
     virtual FileResult file(QWidget *parent, const FileRequest &request) = 0;
 };
-
-// The real dialogs, with the platform's standard (translated) buttons.
-class QtDialogs final : public Dialogs
-{
-public:
-    Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
-                   const QString &title) override;
-    InputResult input(QWidget *parent, const QString &prompt, const QString &title,
-                      const QString &initialText) override;
-    FileResult file(QWidget *parent, const FileRequest &request) override;
-};

@@ -10,8 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QTableView;
-
 // One column of a report list. A width of 0 hides the column; its cells still hold values.
 struct ReportColumn
 {
@@ -183,7 +181,3 @@ private:
     std::unordered_map<QString, quint32, TextHash> m_textIds;
     quint64 m_revision = 0;
 };
-
-// Sets `view` up to show `model` as a report list: column widths from the model (0-width
-// columns hidden), whole-row single selection, no editing, no row numbers, compact rows.
-void setUpReportView(QTableView *view, const ReportListModel &model);

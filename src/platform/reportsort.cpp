@@ -1,7 +1,6 @@
 #include "platform/reportsort.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QTime>
@@ -9,14 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "platform/conversions.h"
-#include "platform/events.h"
 #include "platform/gb18030.h"
+#include "platform/passpace.h"
 #include "platform/reportlistmodel.h"
 
 // How the rows come out, and why it can be computed by sorting.
@@ -59,33 +59,33 @@ constexpr double numberTolerance = 0.0000001;
 constexpr double earliestDateValue = -657434.0; // 0100-01-01
 constexpr double latestDateValue = 2958465.0;   // 9999-12-31
 
-// Lets the window repaint about every 50 ms; cheap to call per row or per comparison.
-class EventPacer
+// Hands the sort's caller a moment about every passPaceMs; cheap to call per row or per
+// comparison.
+class SortPace
 {
 public:
-    explicit EventPacer(ReportListModel *list) : m_list(list), m_revision(list->revision())
-    {
-        m_clock.start();
-    }
+    SortPace(ReportListModel *list, const std::function<bool()> &whileSorting)
+        : m_list(list), m_revision(list->revision()), m_whileSorting(whileSorting)
+    {}
 
     void step()
     {
-        if ((++m_steps & 0x3ff) != 0 || m_clock.elapsed() < 50)
+        if (!m_whileSorting || m_dropped || !m_pace.due())
             return;
-        letPendingEventsRun();
-        m_clock.restart();
-        if (!m_list || m_list->revision() != m_revision)
-            m_listChanged = true;
+        const bool goOn = m_whileSorting();
+        if (!goOn || !m_list || m_list->revision() != m_revision)
+            m_dropped = true;
     }
-    // The list went away or changed while events ran: the keys no longer describe it.
-    bool listChanged() const { return m_listChanged; }
+    // The caller stopped the sort, or the list went away or changed meanwhile: the keys no
+    // longer describe it.
+    bool dropped() const { return m_dropped; }
 
 private:
     QPointer<ReportListModel> m_list;
     quint64 m_revision;
-    QElapsedTimer m_clock;
-    unsigned m_steps = 0;
-    bool m_listChanged = false;
+    const std::function<bool()> &m_whileSorting;
+    PassPace m_pace{1024};
+    bool m_dropped = false;
 };
 
 // A text key: its bytes lie in a shared pool; the first eight, big-endian and zero-padded,
@@ -140,7 +140,7 @@ private:
     QHash<char32_t, QByteArray> m_encoded;
 };
 
-TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, EventPacer &pacer)
+TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, SortPace &pace)
 {
     const int rows = list->rowCount();
     TextKeys result;
@@ -151,7 +151,7 @@ TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, EventPa
     constexpr std::size_t notYet = std::numeric_limits<std::size_t>::max();
     std::vector<std::pair<std::size_t, quint32>> shared(
         static_cast<std::size_t>(list->sharedTextCount()), {notYet, 0});
-    for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
+    for (int row = 0; row < rows && !pace.dropped(); ++row) {
         const qsizetype number = list->sharedTextNumber(row, column);
         std::pair<std::size_t, quint32> bytes{result.pool.size(), 0};
         if (number >= 0 && shared[number].first != notYet) {
@@ -163,7 +163,7 @@ TextKeys textKeys(ReportListModel *list, int column, bool caseSensitive, EventPa
                 shared[number] = bytes;
         }
         result.keys.push_back({0, bytes.first, bytes.second, row});
-        pacer.step();
+        pace.step();
     }
     for (TextKey &key : result.keys) {
         const auto *bytes =
@@ -190,10 +190,10 @@ int compareKeys(const TextKey &a, const TextKey &b, const std::string &pool)
     return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
 }
 
-std::vector<int> orderByText(TextKeys &keys, bool ascending, EventPacer &pacer)
+std::vector<int> orderByText(TextKeys &keys, bool ascending, SortPace &pace)
 {
     std::sort(keys.keys.begin(), keys.keys.end(), [&](const TextKey &a, const TextKey &b) {
-        pacer.step();
+        pace.step();
         const int bytes = compareKeys(a, b, keys.pool);
         if (bytes != 0)
             return ascending ? bytes < 0 : bytes > 0;
@@ -208,7 +208,7 @@ std::vector<int> orderByText(TextKeys &keys, bool ascending, EventPacer &pacer)
 
 // The defined order over the entries `rows` (in row order) the slow way, one pass per output.
 void selectionSort(std::vector<int> &rows, const std::vector<double> &values, bool ascending,
-                   double tolerance, EventPacer &pacer)
+                   double tolerance, SortPace &pace)
 {
     std::vector<int> remaining = rows;
     rows.clear();
@@ -219,7 +219,7 @@ void selectionSort(std::vector<int> &rows, const std::vector<double> &values, bo
             const bool stays = ascending ? d < -tolerance : d > tolerance;
             if (!stays)
                 candidate = next;
-            pacer.step();
+            pace.step();
         }
         rows.push_back(remaining[candidate]);
         remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(candidate));
@@ -233,7 +233,7 @@ struct ValueKey
 };
 
 std::vector<int> orderByValue(const std::vector<double> &values, bool ascending, double tolerance,
-                              EventPacer &pacer)
+                              SortPace &pace)
 {
     const int count = static_cast<int>(values.size());
     std::vector<int> order(count);
@@ -241,14 +241,14 @@ std::vector<int> orderByValue(const std::vector<double> &values, bool ascending,
     // one; this only keeps std::sort away from a comparison that is not an order.
     if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
         std::iota(order.begin(), order.end(), 0);
-        selectionSort(order, values, ascending, tolerance, pacer);
+        selectionSort(order, values, ascending, tolerance, pace);
         return order;
     }
     std::vector<ValueKey> keys(count);
     for (int row = 0; row < count; ++row)
         keys[row] = {values[row], row};
     std::sort(keys.begin(), keys.end(), [&](const ValueKey &a, const ValueKey &b) {
-        pacer.step();
+        pace.step();
         if (a.value != b.value)
             return ascending ? a.value < b.value : a.value > b.value;
         return a.row > b.row;
@@ -267,7 +267,7 @@ std::vector<int> orderByValue(const std::vector<double> &values, bool ascending,
         if (keys[first].value != keys[i - 1].value) {
             std::vector<int> cluster(order.begin() + first, order.begin() + i);
             std::sort(cluster.begin(), cluster.end());
-            selectionSort(cluster, values, ascending, tolerance, pacer);
+            selectionSort(cluster, values, ascending, tolerance, pace);
             std::copy(cluster.begin(), cluster.end(), order.begin() + first);
         }
         first = i;
@@ -276,12 +276,12 @@ std::vector<int> orderByValue(const std::vector<double> &values, bool ascending,
 }
 
 std::vector<double> valueKeys(ReportListModel *list, int column, ReportSortKind kind,
-                              EventPacer &pacer)
+                              SortPace &pace)
 {
     const int rows = list->rowCount();
     std::vector<double> values;
     values.reserve(rows);
-    for (int row = 0; row < rows && !pacer.listChanged(); ++row) {
+    for (int row = 0; row < rows && !pace.dropped(); ++row) {
         double value = 0;
         if (kind == ReportSortKind::DateTime) {
             value = reportSortDateValue(list->text(row, column));
@@ -294,14 +294,15 @@ std::vector<double> valueKeys(ReportListModel *list, int column, ReportSortKind 
                         : Conversions::textToNumber(list->text(row, column));
         }
         values.push_back(value);
-        pacer.step();
+        pace.step();
     }
     return values;
 }
 
 } // namespace
 
-QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options)
+QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options,
+                       const std::function<bool()> &whileSorting)
 {
     if (!list)
         return notReportListText;
@@ -316,19 +317,19 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
     if (list->rowCount() < 2)
         return doneText;
 
-    EventPacer pacer(list);
+    SortPace pace(list, whileSorting);
     std::vector<int> order;
     if (kind == ReportSortKind::Text) {
-        TextKeys keys = textKeys(list, column, options.caseSensitive, pacer);
-        if (!pacer.listChanged())
-            order = orderByText(keys, options.ascending, pacer);
+        TextKeys keys = textKeys(list, column, options.caseSensitive, pace);
+        if (!pace.dropped())
+            order = orderByText(keys, options.ascending, pace);
     } else {
-        const std::vector<double> values = valueKeys(list, column, kind, pacer);
-        if (!pacer.listChanged())
+        const std::vector<double> values = valueKeys(list, column, kind, pace);
+        if (!pace.dropped())
             order = orderByValue(values, options.ascending,
-                                 kind == ReportSortKind::Number ? numberTolerance : 0.0, pacer);
+                                 kind == ReportSortKind::Number ? numberTolerance : 0.0, pace);
     }
-    if (pacer.listChanged())
+    if (pace.dropped())
         return {};
     list->reorderRows(order);
     return doneText;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ReportListModel;
 
 // Key kinds, with the codes callers pass; any other code is refused.
@@ -30,10 +32,11 @@ struct ReportSortOptions
 // "该超级列表框不是报表类型" when there is no report list (a null `list`), "错误的列索引",
 // "排序类型不对". Shows nothing: the caller decides what to show.
 //
-// Long lists let pending events run now and then. Should the list change or go away during
-// one of those moments, the sort is dropped, the list keeps that change, and the result is
-// empty text.
-QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options = {});
+// Long lists call `whileSorting` now and then, about every passPaceMs, so that the caller can let
+// events run. Should it return false, or the list change or go away meanwhile, the sort is
+// dropped, the list keeps that change, and the result is empty text.
+QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options = {},
+                       const std::function<bool()> &whileSorting = {});
 
 // The key kind a header click sorts by: "金额" as numbers, "记录号" as whole numbers, any
 // other column as text.

@@ -5,17 +5,18 @@
 
 #include "export/reportexport.h"
 #include "ledger/daytext.h"
+#include "ledger/itemchoosers.h"
 #include "ledger/itemeditorwindow.h"
-#include "ledger/itemlists.h"
 #include "ledger/modifyrecordwindow.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/events.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/longpass.h"
+#include "platform/widgets/reportview.h"
+#include "platform/widgets/uisetup.h"
 #include "reports/periodlist.h"
 #include "reports/totalslabels.h"
 #include "ui_querywindow.h"
@@ -57,10 +58,8 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     connect(m_ui->单选框4, &QRadioButton::clicked, this, &QueryWindow::switchToAllKind);
     connect(m_ui->按钮_编辑项目, &QPushButton::clicked, this, &QueryWindow::editItems);
     connect(m_ui->按钮_查询, &QPushButton::clicked, this, &QueryWindow::runQuery);
-    connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this,
-            [this] { exporter().toSpreadsheet(*m_results); });
-    connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this,
-            [this] { exporter().toCsv(*m_results); });
+    connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, [this] { exportList(true); });
+    connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this, [this] { exportList(false); });
     connect(m_ui->超级列表框1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QueryWindow::sortByColumn);
     connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
@@ -70,13 +69,6 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
 }
 
 QueryWindow::~QueryWindow() = default;
-
-void QueryWindow::done(int result)
-{
-    // A pass that lets events run notices it and stops.
-    m_closing = true;
-    QDialog::done(result);
-}
 
 void QueryWindow::flipDateRange()
 {
@@ -93,7 +85,7 @@ void QueryWindow::switchToItemKind(QuerySelection::Kind kind)
     items->insertItem(0, allItems);
     items->setCurrentIndex(0);
     items->setEnabled(true);
-    m_ui->按钮_编辑项目->setEnabled(!m_running);
+    m_ui->按钮_编辑项目->setEnabled(!LongPass::runsFor(this));
     m_ui->组合框_字段->setEnabled(false);
     m_ui->编辑框_查询内容->setEnabled(false);
 }
@@ -132,7 +124,7 @@ void QueryWindow::editItems()
 
 void QueryWindow::runQuery()
 {
-    if (m_running)
+    if (LongPass::runsFor(this))
         return;
     const bool range = m_ui->选择框1->isChecked();
     const QDate start = m_ui->日期框_查询_开始->date();
@@ -201,42 +193,54 @@ std::optional<QuerySelection> QueryWindow::selection()
 
 bool QueryWindow::fill(const QuerySelection &selection)
 {
-    PassStartersLock locked{m_ui->按钮_查询, m_ui->按钮_编辑项目, m_ui->按钮_导出Excel,
-                            m_ui->按钮_导出CSV1};
-    m_running = true;
-    QPointer<QueryWindow> alive(this);
-    bool barsSet = false;
-    const auto pace = [&](const RecordQuery::Progress &progress) {
-        if (!barsSet) {
-            barsSet = true;
+    bool finished = false;
+    const bool stillOpen = runPass([&](LongPass &pass) {
+        const auto pace = [&](const RecordQuery::Progress &progress) {
             if (progress.dayCount > 0)
-                m_ui->进度条1->setMaximum(progress.dayCount);
-            m_ui->进度条2->setMaximum(progress.recordCount);
-        }
-        if (progress.dayCount > 0)
-            m_ui->进度条1->setValue(progress.day);
-        m_ui->进度条2->setValue(progress.record);
-        letPendingEventsRun();
-        return alive && !m_closing;
-    };
-    const BusyPass busy;
-    const bool finished = RecordQuery::run(m_context.database, selection, *m_results, pace);
-    if (!alive)
-        return false;
-    m_running = false;
-    locked.release();
-    // The kind may have changed meanwhile; 编辑项目 follows it.
-    m_ui->按钮_编辑项目->setEnabled(m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked());
-    if (m_closing)
+                LongPass::showProgress(m_ui->进度条1, progress.day, progress.dayCount);
+            LongPass::showProgress(m_ui->进度条2, progress.record, progress.recordCount);
+            return pass.letEventsRun();
+        };
+        finished = RecordQuery::run(m_context.database, selection, *m_results, pace);
+    });
+    if (!stillOpen)
         return false;
     if (!finished)
         showError(m_context.database.lastError());
     return true;
 }
 
-ReportExport QueryWindow::exporter()
+QList<QWidget *> QueryWindow::passStarters() const
 {
-    return ReportExport(m_context, m_session, this, m_ui->进度条2);
+    return {m_ui->按钮_查询, m_ui->按钮_编辑项目, m_ui->按钮_导出Excel, m_ui->按钮_导出CSV1};
+}
+
+bool QueryWindow::runPass(const std::function<void(LongPass &)> &work)
+{
+    LongPass pass(this, passStarters());
+    work(pass);
+    if (pass.windowGone())
+        return false;
+    pass.release();
+    followKind();
+    return !pass.stopped();
+}
+
+void QueryWindow::followKind()
+{
+    m_ui->按钮_编辑项目->setEnabled(m_ui->单选框1->isChecked() || m_ui->单选框2->isChecked());
+}
+
+void QueryWindow::exportList(bool spreadsheet)
+{
+    const QPointer<QueryWindow> alive(this);
+    ReportExport exporter(m_context, m_session, this, passStarters(), m_ui->进度条2);
+    if (spreadsheet)
+        exporter.toSpreadsheet(*m_results);
+    else
+        exporter.toCsv(*m_results);
+    if (alive)
+        followKind();
 }
 
 void QueryWindow::showTotals()
@@ -248,16 +252,18 @@ void QueryWindow::showTotals()
 
 void QueryWindow::sortByColumn(int column)
 {
-    if (m_running || m_results->rowCount() == 0)
+    if (LongPass::runsFor(this) || m_results->rowCount() == 0)
         return;
     ReportSortOptions options;
     options.keyKind = sortKindForColumnTitle(m_results->columnTitle(column));
-    sortReportList(m_results, column, options);
+    runPass([&](LongPass &pass) {
+        sortReportList(m_results, column, options, [&pass] { return pass.letEventsRun(); });
+    });
 }
 
 void QueryWindow::modifyRow(int row)
 {
-    if (m_running || row < 0 || row >= m_results->rowCount())
+    if (LongPass::runsFor(this) || row < 0 || row >= m_results->rowCount())
         return;
     const QString category = m_results->text(row, RecordQuery::CategoryColumn);
     const int number = int(m_results->cell(row, RecordQuery::NumberColumn).wholeNumber());

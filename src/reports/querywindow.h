@@ -2,12 +2,13 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 #include "reports/recordquery.h"
 
 struct AppContext;
-class ReportExport;
+class LongPass;
 class ReportListModel;
 class UserSession;
 
@@ -26,8 +27,6 @@ public:
 
     // Lists the records the inputs select, as 查询 does.
     void runQuery();
-    // Closing stops a pass that is running.
-    void done(int result) override;
 
 private:
     void flipDateRange();
@@ -40,18 +39,24 @@ private:
 
     // The selection of the inputs, or nothing after a message said what is missing.
     std::optional<QuerySelection> selection();
-    // Runs the selection with the controls that would start another pass disabled. False when
-    // the window went away meanwhile: nothing of it may be touched then.
+    // Runs the selection as a long pass. False when the window was closed or went away
+    // meanwhile: nothing of it may be touched then.
     bool fill(const QuerySelection &selection);
+    // The controls that would start a second pass over the result list.
+    QList<QWidget *> passStarters() const;
+    // Runs `work` as a long pass of the window with passStarters() disabled; false when the
+    // window was closed or went away meanwhile: nothing of it may be touched then.
+    bool runPass(const std::function<void(LongPass &)> &work);
     void showTotals();
-    // The export of the result list, with the record bar showing its progress.
-    ReportExport exporter();
+    // Exports the result list (.xls or .xlsx, else CSV) as a long pass, with the record bar
+    // showing its progress.
+    void exportList(bool spreadsheet);
+    // 编辑项目 follows the kind, which may have changed during a pass.
+    void followKind();
     void showError(const QString &text);
 
     std::unique_ptr<Ui::QueryWindow> m_ui;
     AppContext &m_context;
     const UserSession &m_session;
     ReportListModel *m_results;
-    bool m_running = false;
-    bool m_closing = false;
 };

@@ -1,6 +1,5 @@
 #include "reports/recordquery.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <array>
@@ -12,7 +11,7 @@
 #include "ledger/ledgerstore.h"
 #include "platform/conversions.h"
 #include "platform/databaseuse.h"
-#include "platform/events.h"
+#include "platform/passpace.h"
 #include "platform/reportlistmodel.h"
 
 namespace RecordQuery {
@@ -121,16 +120,15 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
             progress.day = dayNumbers.value(rows[used - 1].cells[DayColumn].text(), progress.day);
         used = 0;
     };
-    QElapsedTimer sincePace;
-    sincePace.start();
+    // Asked for every row taken and whenever the engine looks in while it reads.
+    PassPace clock(64);
     bool stopped = false;
     const auto paceNow = [&] {
         flush();
         stopped = !pace(progress);
-        sincePace.restart();
         return !stopped;
     };
-    const auto paceWhenDue = [&] { return sincePace.elapsed() < passPaceMs || paceNow(); };
+    const auto paceWhenDue = [&] { return !clock.due() || paceNow(); };
     // Fields in the ledger's order: 日期, 类别, 项目, 金额, 备注.
     const auto take = [&](int number, const TableDatabase::SelectedRow &record) {
         if (used == rows.size())
@@ -146,7 +144,7 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
         progress.record = number;
         if (used == blockRows)
             flush();
-        return used % 64 != 0 || paceWhenDue();
+        return paceWhenDue();
     };
     return database.selectRecords(tests(selection), take, paceWhenDue) && !stopped && paceNow();
 }

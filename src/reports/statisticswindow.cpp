@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <cmath>
@@ -13,10 +12,11 @@
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/dialogs.h"
-#include "platform/events.h"
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/longpass.h"
+#include "platform/widgets/reportview.h"
+#include "platform/widgets/uisetup.h"
 #include "reports/statisticschart.h"
 #include "reports/totalslabels.h"
 #include "ui_statisticswindow.h"
@@ -89,13 +89,6 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
-
-void StatisticsWindow::done(int result)
-{
-    // A computation that lets events run notices it and stops.
-    m_closing = true;
-    QDialog::done(result);
-}
 
 double StatisticsWindow::count() const
 {
@@ -209,24 +202,18 @@ void StatisticsWindow::fillRows()
 bool StatisticsWindow::runPass(
     const std::function<void(const std::function<bool()> &whileReading)> &pass)
 {
-    PassStartersLock locked{m_ui->按钮_统计,       m_ui->按钮_导出Excel, m_ui->按钮_图表,
-                            m_ui->组合框_查询方式, m_ui->编辑框_数量,    m_ui->日期框_查询_开始};
-    const QPointer<StatisticsWindow> alive(this);
-    const BusyPass busy;
-    // Not started: the first call shows the disabled controls at once.
-    QElapsedTimer sinceEvents;
-    const auto going = [&] { return alive && !m_closing; };
-    pass([&] {
-        if (going() && (!sinceEvents.isValid() || sinceEvents.elapsed() >= passPaceMs)) {
-            letPendingEventsRun();
-            sinceEvents.start();
-        }
-        return going();
-    });
-    if (!alive)
+    LongPass running(this, passStarters());
+    pass([&running] { return running.goOn(); });
+    if (running.windowGone())
         return false;
-    locked.release();
-    return !m_closing;
+    running.release();
+    return !running.stopped();
+}
+
+QList<QWidget *> StatisticsWindow::passStarters() const
+{
+    return {m_ui->按钮_统计,       m_ui->按钮_导出Excel, m_ui->按钮_图表,
+            m_ui->组合框_查询方式, m_ui->编辑框_数量,    m_ui->日期框_查询_开始};
 }
 
 void StatisticsWindow::showLedgerTotals(std::optional<LedgerSums> totals)
@@ -256,5 +243,5 @@ void StatisticsWindow::redrawChart()
 
 void StatisticsWindow::exportTable()
 {
-    ReportExport(m_context, m_session, this).toSpreadsheet(*m_periods);
+    ReportExport(m_context, m_session, this, passStarters()).toSpreadsheet(*m_periods);
 }

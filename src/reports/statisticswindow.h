@@ -32,9 +32,6 @@ public:
     StatisticsWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~StatisticsWindow() override;
 
-    // Closing stops a computation that is running.
-    void done(int result) override;
-
 private:
     // The count box as a number; zero for a count of at most 1e-07 either way.
     double count() const;
@@ -49,10 +46,12 @@ private:
     // count and a message says so.
     qint64 boundedUnits(double count);
     void fillRows();
-    // Runs the pass with the controls that would start another one or rebuild the table
-    // disabled, handing it the call that lets the window repaint now and then. False when the
-    // window was closed or went away meanwhile: nothing of it may be touched then.
+    // Runs the pass as a long pass of the window with passStarters() disabled, handing it the
+    // call that lets the window repaint now and then; closing the window stops it. False when
+    // the window was closed or went away meanwhile: nothing of it may be touched then.
     bool runPass(const std::function<void(const std::function<bool()> &whileReading)> &pass);
+    // The controls that would start another pass or rebuild the table.
+    QList<QWidget *> passStarters() const;
     // The whole ledger's totals in the labels; zeros, after the ledger's error, when there are
     // none.
     void showLedgerTotals(std::optional<LedgerSums> totals);
@@ -66,5 +65,4 @@ private:
     ReportListModel *m_periods;
     PeriodUnit m_unit = PeriodUnit::Month;
     QPointer<StatisticsChart> m_chart;
-    bool m_closing = false;
 };

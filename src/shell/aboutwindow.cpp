@@ -1,8 +1,8 @@
 #include "shell/aboutwindow.h"
 
 #include "appearance/pictures.h"
-#include "platform/uisetup.h"
 #include "platform/version.h"
+#include "platform/widgets/uisetup.h"
 #include "ui_aboutwindow.h"
 
 AboutWindow::AboutWindow(QWidget *parent)

@@ -7,11 +7,11 @@
 #include "platform/config.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/uisetup.h"
-#include "ui_settingswindow.h"
+#include "platform/widgets/uisetup.h"
 #include "users/passwordinputs.h"
 #include "users/useraccounts.h"
 #include "users/userstore.h"
+#include "ui_settingswindow.h"
 
 SettingsWindow::SettingsWindow(AppContext &context, const UserSession &session, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SettingsWindow>()), m_context(context),

@@ -2,13 +2,14 @@
 
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 #include "ui_usermanagementwindow.h"
 #include "users/passwordinputs.h"
 #include "users/useraccounts.h"
 #include "users/userlists.h"
 #include "users/username.h"
 #include "users/userstore.h"
+#include "ui_usermanagementwindow.h"
 
 UserManagementWindow::UserManagementWindow(AppContext &context, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::UserManagementWindow>()), m_context(context)

@@ -137,7 +137,7 @@ private slots:
         home.home.dialogs.expectFile({true, path});
         home.home.dialogs.expect(u"导出成功！！"_s, Dialogs::Icon::Information);
         QProgressBar bar;
-        ReportExport exporter(home.home.context, home.session, nullptr, &bar);
+        ReportExport exporter(home.home.context, home.session, nullptr, {}, &bar);
         QVERIFY(press(exporter, button, list));
         QVERIFY(home.home.dialogs.done());
         QVERIFY(Files::readAll(path).startsWith(start));
@@ -185,7 +185,7 @@ private slots:
         home.home.dialogs.expect(u"导出成功！！"_s, Dialogs::Icon::Information);
         QProgressBar bar;
         QSignalSpy moved(&bar, &QProgressBar::valueChanged);
-        ReportExport exporter(home.home.context, home.session, nullptr, &bar);
+        ReportExport exporter(home.home.context, home.session, nullptr, {}, &bar);
         QVERIFY(press(exporter, button, list));
         const auto between = [&bar](const QList<QVariant> &value) {
             return value.at(0).toInt() > bar.minimum() && value.at(0).toInt() < bar.maximum();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ledger/defaultitems.h"
+#include "ledger/itemchoosers.h"
 #include "ledger/itemlists.h"
 #include "platform/gb18030.h"
 #include "platform/reportlistmodel.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "platform/dialogs.h"
+#include "platform/widgets/qtdialogs.h"
 
 #include "guitestmain.h"
 

@@ -12,6 +12,7 @@
 
 #include "platform/conversions.h"
 #include "platform/reportlistmodel.h"
+#include "platform/widgets/reportview.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
+#include <vector>
 
 #include "ledger/daytext.h"
 #include "ledger/modifyrecordwindow.h"
@@ -336,6 +340,74 @@ private slots:
                                            u"250.50"_s}));
         g.list->horizontalHeader()->sectionClicked(5);
         QCOMPARE(g.numbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
+
+    // A header click sorts under the same lock as a query: while the sort lets the window
+    // repaint, the controls that start a pass are disabled, the cursor is busy, and a second
+    // header click or a double-click on a row does nothing.
+    void sortHoldsOffASecondPass_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("second header click") << false;
+        QTest::newRow("double-click on a row") << true;
+    }
+    void sortHoldsOffASecondPass()
+    {
+        QFETCH(bool, doubleClick);
+        QueryFixture f;
+        f.run();
+        // Long enough for the sort to let events run.
+        std::vector<ReportRow> rows(150000);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const int from = int(row % 6);
+            for (int column = 0; column < f.results->columnCount(); ++column)
+                rows[row].cells.append(f.results->cell(from, column));
+            rows[row].itemValue = f.results->itemValue(from);
+        }
+        f.results->appendRows(rows);
+        const QStringList starters = {u"按钮_查询"_s, u"按钮_导出Excel"_s, u"按钮_导出CSV1"_s};
+        std::optional<QStringList> enabledMeanwhile;
+        bool busyMeanwhile = false;
+        // Closes at once a modify window that the double-click opened.
+        bool opened = false;
+        QTimer closeOpened;
+        closeOpened.setSingleShot(true);
+        connect(&closeOpened, &QTimer::timeout, this, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        QTimer::singleShot(0, f.window, [&] {
+            enabledMeanwhile.emplace();
+            for (const QString &name : starters) {
+                if (f.control(name)->isEnabled())
+                    enabledMeanwhile->append(name);
+            }
+            const QCursor *cursor = QApplication::overrideCursor();
+            busyMeanwhile = cursor && cursor->shape() == Qt::WaitCursor;
+            if (doubleClick) {
+                closeOpened.start(0);
+                const QPoint cell = f.list->visualRect(f.results->index(0, 1)).center();
+                QTest::mouseClick(f.list->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mouseDClick(f.list->viewport(), Qt::LeftButton, {}, cell);
+            } else {
+                f.list->horizontalHeader()->sectionClicked(4);
+            }
+        });
+        f.list->horizontalHeader()->sectionClicked(3);
+        QVERIFY2(enabledMeanwhile, "the sort let no events run");
+        QCOMPARE(*enabledMeanwhile, QStringList());
+        QVERIFY(busyMeanwhile);
+        QVERIFY(!opened);
+        QVERIFY(!QApplication::overrideCursor());
+        for (const QString &name : starters)
+            QVERIFY2(f.control(name)->isEnabled(), qPrintable(name));
+        double previous = -1;
+        for (const QString &amount : f.column(3)) {
+            QVERIFY2(amount.toDouble() >= previous, qPrintable(amount));
+            previous = amount.toDouble();
+        }
     }
 
     // Both export buttons write the list in its shown order, the hidden record number too.

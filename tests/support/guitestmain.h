@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 
 // Like QTEST_MAIN, with the fonts, password mask and Chinese texts of the program itself,
 // so that widgets measure and read as they do for the user.

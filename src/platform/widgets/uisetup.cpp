@@ -1,4 +1,4 @@
-#include "platform/uisetup.h"
+#include "platform/widgets/uisetup.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/widgets/qtdialogs.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
