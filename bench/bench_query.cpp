@@ -214,8 +214,13 @@ BENCHMARK(rangeItemEngine)->Apply(sizes);
 BENCHMARK(rangeItemFloor)->Apply(sizes);
 BENCHMARK(remarkEngine)->Apply(sizes);
 BENCHMARK(remarkFloor)->Apply(sizes);
-// Every deletion waits for the disk: a fixed number of them is enough.
-BENCHMARK(deleteMiddleEngine)->Apply(sizes)->Iterations(100);
-BENCHMARK(deleteMiddleFloor)->Apply(sizes)->Iterations(100);
+// Every deletion waits for the disk: a fixed number of them is enough, in a few runs whose
+// mean and spread tell a slow moment of the disk from a slow deletion.
+BENCHMARK(deleteMiddleEngine)
+    ->Apply(sizes)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(deleteMiddleFloor)->Apply(sizes)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly();
 
 BENCHMARK_MAIN();

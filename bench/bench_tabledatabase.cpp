@@ -153,16 +153,24 @@ void daySearchEngine(benchmark::State &state)
         state.PauseTiming();
         const QStringList days = quarterOfDays(++seed);
         state.ResumeTiming();
-        for (const QString &text : days)
-            benchmark::DoNotOptimize(database.recordsMatching(day, text, false, category, expense));
+        for (const QString &text : days) {
+            std::vector<int> numbers;
+            database.selectRecords({{day, text}, {category, expense}},
+                                   [&numbers](int number, const TableDatabase::SelectedRow &) {
+                                       numbers.push_back(number);
+                                       return true;
+                                   });
+            benchmark::DoNotOptimize(numbers);
+        }
     }
 }
 
 void daySearchFloor(benchmark::State &state)
 {
     Raw raw(cachedLedger(int(state.range(0))));
-    sqlite3_stmt *select = raw.prepare(u"SELECT id FROM records WHERE %1 = ?1 AND %2 = ?2"_s.arg(
-        TableDatabaseSql::column(1), TableDatabaseSql::column(2)));
+    sqlite3_stmt *select =
+        raw.prepare(u"SELECT id, %1 FROM records WHERE %2 = ?1 AND %3 = ?2 ORDER BY id"_s.arg(
+            fieldColumns(), TableDatabaseSql::column(1), TableDatabaseSql::column(2)));
     const QByteArray expenseBytes = expense.toUtf8();
     unsigned seed = 0;
     for (auto _ : state) {

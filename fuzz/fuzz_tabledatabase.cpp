@@ -1,10 +1,10 @@
 // The table database engine opening any file as a plain database (no key). Whatever the
 // bytes, it opens or fails with an error text, and what it then does either works or fails
-// with one. On an intact file in its own layout and format version, whose fields hold valid text
-// and numbers, much more holds: it opens (when the file is UTF-8, as the engine writes), and once
-// open every record reads as plain SQL reads it, recordsMatching() and find() give what a
-// record-by-record scan through read() gives, and append and purge keep exactly the records they
-// should.
+// with one. On an intact file in its own layout and format version (or the first one), whose
+// fields hold valid text and numbers and whose purged ranges fit its records, much more holds: it
+// opens (when the file is UTF-8, as the engine writes), and once open every record reads as plain
+// SQL reads it, selectRecords(), sumsByPrefix() and find() give what a record-by-record scan
+// through read() gives, and append and purge keep exactly the records they should.
 //
 // Input: the file's bytes.
 #include <QFile>
@@ -12,6 +12,7 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -150,19 +151,56 @@ struct Expected
     bool utf8 = true;
 };
 
+// Whether the purged ranges and the highest id given account for exactly these ids (ascending):
+// the engine numbers the records from them.
+bool rangesFit(const Reader &reader, const std::vector<qint64> &ids)
+{
+    const auto highest = reader.texts(u"SELECT seq FROM sqlite_sequence WHERE name = 'records'"_s);
+    const auto ranges = reader.texts(u"SELECT first, last FROM purged ORDER BY first"_s);
+    if (!highest || highest->size() > 1 || !ranges)
+        return false;
+    bool whole = true;
+    const qint64 last = highest->isEmpty() ? 0 : highest->front().front().toLongLong(&whole);
+    qint64 previous = 0;
+    qint64 removed = 0;
+    for (const QStringList &range : *ranges) {
+        bool firstWhole = false;
+        bool lastWhole = false;
+        const qint64 from = range.at(0).toLongLong(&firstWhole);
+        const qint64 to = range.at(1).toLongLong(&lastWhole);
+        if (!firstWhole || !lastWhole || from <= previous || to < from || to > last)
+            return false;
+        const auto inside = std::lower_bound(ids.begin(), ids.end(), from);
+        if (inside != ids.end() && *inside <= to)
+            return false;
+        removed += to - from + 1;
+        previous = to;
+    }
+    return whole && last - removed == qint64(ids.size()) &&
+           (ids.empty() || (ids.front() >= 1 && ids.back() <= last));
+}
+
 std::optional<Expected> expectedFrom(const QString &path)
 {
     const Reader reader(path);
     const auto integrity = reader.texts(u"PRAGMA integrity_check"_s);
     const auto version = reader.texts(u"PRAGMA user_version"_s);
     const auto encoding = reader.texts(u"PRAGMA encoding"_s);
-    const auto layout = reader.texts(layoutQuery);
+    auto layout = reader.texts(layoutQuery);
     const auto fieldRows = reader.texts(fieldsQuery);
     const QList<QStringList> ownVersion{{QString::number(TableDatabaseSql::formatVersion)}};
-    if (!integrity || *integrity != QList<QStringList>{{u"ok"_s}} || version != ownVersion ||
-        !encoding || !layout || !fieldRows)
+    const QList<QStringList> firstVersion{{QString::number(TableDatabaseSql::firstFormatVersion)}};
+    const bool first = version == firstVersion;
+    if (!integrity || *integrity != QList<QStringList>{{u"ok"_s}} ||
+        (version != ownVersion && !first) || !encoding || !layout || !fieldRows)
         return std::nullopt;
-    const std::optional<OwnFile> own = ownFileFor(*fieldRows);
+    std::optional<OwnFile> own = ownFileFor(*fieldRows);
+    if (own && first) {
+        // The first version's layout lacks the purged table alone.
+        own->layout.removeIf([](const QStringList &entry) {
+            return entry.at(1) == TableDatabaseSql::purgedTable().name;
+        });
+    }
     if (!own || own->layout != *layout || own->fields != *fieldRows)
         return std::nullopt;
 
@@ -172,10 +210,12 @@ std::optional<Expected> expectedFrom(const QString &path)
     QString sql = u"SELECT deleted"_s;
     for (int position = 1; position <= expected.fields.size(); ++position)
         sql += u", "_s + TableDatabaseSql::column(position);
-    sql += u" FROM records ORDER BY id"_s;
-    const bool read = reader.run(sql, [&expected](sqlite3_stmt *statement) {
+    sql += u", id FROM records ORDER BY id"_s;
+    std::vector<qint64> ids;
+    const bool read = reader.run(sql, [&expected, &ids](sqlite3_stmt *statement) {
         if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER)
             return false;
+        ids.push_back(sqlite3_column_int64(statement, int(expected.fields.size()) + 1));
         const sqlite3_int64 deleted = sqlite3_column_int64(statement, 0);
         Row record;
         for (int position = 1; position <= expected.fields.size(); ++position) {
@@ -197,7 +237,8 @@ std::optional<Expected> expectedFrom(const QString &path)
         expected.markedDeleted.push_back(deleted != 0);
         return deleted == 0 || deleted == 1;
     });
-    if (!read)
+    // The first version kept no ranges: opening finds them from the ids.
+    if (!read || (first ? !ids.empty() && ids.front() < 1 : !rangesFit(reader, ids)))
         return std::nullopt;
     return expected;
 }
@@ -256,26 +297,52 @@ QString prefixOf(const QString &text, qsizetype length)
 }
 
 std::vector<int> scanMatching(const std::vector<Row> &records, int position, const QString &text,
-                              bool prefix, int second, const QString &secondValue)
+                              int second, const QString &secondValue)
 {
     std::vector<int> numbers;
     for (size_t i = 0; i < records.size(); ++i) {
-        const QString value = records[i].at(position - 1).toString();
-        const bool matches = prefix ? value.startsWith(text) : value == text;
-        if (matches && (second == 0 || records[i].at(second - 1).toString() == secondValue))
+        if (records[i].at(position - 1).toString() == text &&
+            (second == 0 || records[i].at(second - 1).toString() == secondValue))
             numbers.push_back(int(i) + 1);
     }
     return numbers;
 }
 
-// recordsMatching() and find() against the scan, for texts taken from the records.
+// The sum of a number field over the records whose text starts with the prefix and whose
+// second field holds the value, added in record order.
+double scanSum(const std::vector<Row> &records, int position, const QString &prefix, int second,
+               const QString &secondValue, int number)
+{
+    double sum = 0;
+    for (const Row &record : records) {
+        if (record.at(position - 1).toString().startsWith(prefix) &&
+            record.at(second - 1).toString() == secondValue)
+            sum += record.at(number - 1).toDouble();
+    }
+    return sum;
+}
+
+std::vector<int> selected(TableDatabase &engine, const std::vector<FieldTest> &tests)
+{
+    std::vector<int> numbers;
+    const bool read = engine.selectRecords(tests, [&numbers](int number, const auto &) {
+        numbers.push_back(number);
+        return true;
+    });
+    return read ? numbers : std::vector<int>{-1};
+}
+
+// selectRecords(), sumsByPrefix() and find() against the scan, for texts taken from the records.
 void checkSearches(TableDatabase &engine, const QList<FieldDefinition> &fields,
                    const std::vector<Row> &records)
 {
     std::vector<int> textFields;
+    int numberField = 0;
     for (int position = 1; position <= fields.size(); ++position) {
         if (fields[position - 1].type == FieldDefinition::Type::Text)
             textFields.push_back(position);
+        else
+            numberField = position;
     }
     const size_t middle = records.size() / 2;
     for (size_t f = 0; f < std::min<size_t>(textFields.size(), 4); ++f) {
@@ -293,22 +360,28 @@ void checkSearches(TableDatabase &engine, const QList<FieldDefinition> &fields,
         const QString secondValue =
             second && !records.empty() ? records[middle].at(second - 1).toString() : QString();
         for (const QString &probe : std::as_const(probes)) {
-            for (const bool prefix : {false, true}) {
-                Fuzz::check(engine.recordsMatching(name, probe, prefix) ==
-                                scanMatching(records, position, probe, prefix, 0, {}),
-                            "recordsMatching gives the records a scan gives", probe);
-                if (second) {
-                    Fuzz::check(
-                        engine.recordsMatching(name, probe, prefix, secondName, secondValue) ==
-                            scanMatching(records, position, probe, prefix, second, secondValue),
-                        "recordsMatching on two fields gives what a scan gives", probe);
-                }
+            Fuzz::check(selected(engine, {{name, probe}}) ==
+                            scanMatching(records, position, probe, 0, {}),
+                        "a selection gives the records a scan gives", probe);
+            if (second) {
+                Fuzz::check(selected(engine, {{name, probe}, {secondName, secondValue}}) ==
+                                scanMatching(records, position, probe, second, secondValue),
+                            "a selection on two fields gives what a scan gives", probe);
+            }
+            if (second && numberField) {
+                const auto sums = engine.sumsByPrefix(name, {probe}, secondName, {secondValue},
+                                                      fields[numberField - 1].name);
+                const double scanned =
+                    scanSum(records, position, probe, second, secondValue, numberField);
+                Fuzz::check(sums && (sums->front().front() == scanned ||
+                                     (std::isnan(scanned) && std::isnan(sums->front().front()))),
+                            "a sum by prefix adds what a scan adds", probe);
             }
             if (records.empty())
                 continue;
             const int start = int(middle) + 1;
             Fuzz::check(engine.goTo(start), "an intact record can be gone to");
-            const std::vector<int> matching = scanMatching(records, position, probe, false, 0, {});
+            const std::vector<int> matching = scanMatching(records, position, probe, 0, {});
             const auto later = std::lower_bound(matching.begin(), matching.end(), start);
             const bool found = engine.find([&](const TableDatabase::Record &record) {
                 Fuzz::check(record.value(name) == record.value(position) &&
@@ -383,7 +456,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (expected)
         checkSearches(engine, expected->fields, records);
     else if (engine.fieldCount() > 0)
-        engine.recordsMatching(engine.fieldName(1), u"2012"_s, true);
+        selected(engine, {{engine.fieldName(1), u"2012"_s}});
 
     // Mark every third record deleted, then purge: those and the ones the file had marked go.
     std::vector<Row> kept;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tabledatabase.h"
+#include "platform/tablefields.h"
 
 struct sqlite3_stmt;
 

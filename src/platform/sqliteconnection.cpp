@@ -43,3 +43,15 @@ int SqliteConnection::exec(const QString &sql)
 {
     return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
+
+int SqliteConnection::makeDurable()
+{
+    const int code = exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    return code == SQLITE_OK ? exec(QStringLiteral("PRAGMA synchronous=EXTRA")) : code;
+}
+
+int SqliteConnection::makeScratch()
+{
+    const int code = exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    return code == SQLITE_OK ? exec(QStringLiteral("PRAGMA synchronous=OFF")) : code;
+}

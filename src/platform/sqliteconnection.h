@@ -18,6 +18,11 @@ public:
     // (none for an empty password); nothing is read yet. The SQLite result code.
     int open(const QString &path, const QString &password, bool create);
     int exec(const QString &sql);
+    // Makes every change durable when it returns: the journal is a file deleted at commit, and
+    // EXTRA also syncs the folder after that, so a commit survives a power cut as well.
+    int makeDurable();
+    // Gives up durability: nothing is synced and the journal stays in memory.
+    int makeScratch();
     sqlite3 *get() const { return m_db; }
 
 private:

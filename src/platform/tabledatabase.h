@@ -12,21 +12,10 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3_stmt;
+#include "platform/tablefields.h"
 
-// One field of a table database: its name, kind and the longest text it holds.
-struct FieldDefinition
-{
-    enum class Type
-    {
-        Text,
-        Number
-    };
-    QString name;
-    Type type = Type::Text;
-    int maxLength = 0;    // characters; 0 for numbers
-    bool indexed = false; // searched by recordsMatching()
-};
+struct OpenTable;
+struct sqlite3_stmt;
 
 // The record-oriented database engine the program keeps its user store and ledgers in.
 //
@@ -39,6 +28,7 @@ struct FieldDefinition
 // An empty password leaves the file unencrypted. Opening positions on record 1 (0 when the
 // file is empty); an append positions on the new record. A purge keeps the current record
 // number, clamped to the new count. Numbers read back as double, texts as QString.
+// Opening reads no record: record numbers follow from the file's list of purged ids.
 // A file is meant to be changed through one alias at a time; changes made through another
 // connection are noticed when records are next fetched or changed, and renumber the records.
 class TableDatabase
@@ -102,13 +92,6 @@ public:
     // but a crash or power cut may leave the file unreadable: only for a throw-away file.
     bool setScratch();
 
-    // Record numbers, in file order, of the records whose indexed text field equals the text
-    // (or starts with it, when prefix is set), optionally also with secondField == secondValue.
-    // Answered by one statement through the field's index.
-    std::vector<int> recordsMatching(const QString &field, const QString &text, bool prefix,
-                                     const QString &secondField = {},
-                                     const QString &secondValue = {});
-
     // Sums of a number field, split by a text field: sums[i][j] adds numberField over the
     // records whose prefixField starts with prefixes[i] and whose splitField equals values[j];
     // records with another splitField count in no sum. Every sum adds the stored numbers in
@@ -130,19 +113,7 @@ public:
     bool removeCurrent();
 
     // A test of selectRecords() on one field.
-    struct FieldTest
-    {
-        enum class Kind
-        {
-            Equals,   // a text field holds exactly `text`
-            Contains, // the field's text holds `text`, as TextSearch::contains() says
-            OneOf,    // a text field holds exactly one of `texts`
-        };
-        QString field;
-        QString text;
-        Kind kind = Kind::Equals;
-        QStringList texts = {};
-    };
+    using FieldTest = ::FieldTest;
     // One record of a selection as the statement read it; valid while the receiver runs.
     class SelectedRow
     {
@@ -175,21 +146,19 @@ public:
     QString lastError() const;
 
 private:
-    struct Database;
     class CachedRecord;
-    Database *current() const;
     // The current database, or null with the error set.
-    Database *currentOrFail() const;
+    OpenTable *currentOrFail() const;
     // Takes in what other connections changed; with needRecord, a current record must remain.
-    bool refresh(Database &database, bool needRecord) const;
+    bool refresh(OpenTable &table, bool needRecord) const;
     // currentOrFail() and refresh() in one: null when either fails.
-    Database *refreshedCurrent(bool needRecord) const;
+    OpenTable *refreshedCurrent(bool needRecord) const;
     bool fail(const QString &message) const;
-    // purge(), with the current record marked first in the same transaction when asked.
-    bool purgeMarked(bool markCurrent);
+    // purge(), with the current record removed as well in the same transaction when asked.
+    bool purgeMarked(bool withCurrent);
 
-    std::map<QString, std::unique_ptr<Database>> m_databases;
+    std::map<QString, std::unique_ptr<OpenTable>> m_databases;
     QString m_current;
-    Database *m_currentDatabase = nullptr; // the one under m_current
+    OpenTable *m_currentDatabase = nullptr; // the one under m_current
     mutable QString m_lastError;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/textsearch.h"
+
 using namespace Qt::StringLiterals;
 
 namespace TableDatabaseSql {
@@ -43,6 +45,7 @@ std::vector<SchemaEntry> schema(const QList<FieldDefinition> &fields)
                                                               : u" TEXT NOT NULL DEFAULT ''"_s));
     entries.push_back({u"table"_s, u"records"_s, u"records"_s,
                        u"CREATE TABLE records (%1)"_s.arg(columns.join(u", "_s))});
+    entries.push_back(purgedTable());
     entries.push_back({u"index"_s, u"records_order"_s, u"records"_s,
                        u"CREATE INDEX records_order ON records (deleted)"_s});
     for (int position = 1; position <= fields.size(); ++position) {
@@ -61,9 +64,17 @@ std::vector<SchemaEntry> schema(const QList<FieldDefinition> &fields)
     return entries;
 }
 
-std::vector<SchemaEntry> storedSchema(const QList<FieldDefinition> &fields)
+SchemaEntry purgedTable()
+{
+    return {u"table"_s, u"purged"_s, u"purged"_s,
+            u"CREATE TABLE purged (first INTEGER PRIMARY KEY, last INTEGER NOT NULL)"_s};
+}
+
+std::vector<SchemaEntry> storedSchema(const QList<FieldDefinition> &fields, int version)
 {
     std::vector<SchemaEntry> entries = schema(fields);
+    if (version == firstFormatVersion)
+        std::erase(entries, purgedTable());
     entries.push_back({u"table"_s, u"sqlite_sequence"_s, u"sqlite_sequence"_s,
                        u"CREATE TABLE sqlite_sequence(name,seq)"_s});
     std::sort(entries.begin(), entries.end(),
@@ -71,16 +82,86 @@ std::vector<SchemaEntry> storedSchema(const QList<FieldDefinition> &fields)
     return entries;
 }
 
-QString matchingQuery(int position, bool indexed, bool prefix, int secondPosition)
+namespace {
+
+QStringList allColumns(int fieldCount)
 {
-    const QString field = column(position);
-    QString sql = u"SELECT id FROM records"_s;
-    if (indexed)
-        sql += u" INDEXED BY "_s + indexName(position);
-    sql += prefix ? u" WHERE %1 >= ?1 AND %1 < ?2"_s.arg(field) : u" WHERE %1 = ?1"_s.arg(field);
-    if (secondPosition > 0)
-        sql += u" AND %1 = ?3"_s.arg(column(secondPosition));
-    return sql;
+    QStringList columns;
+    for (int position = 1; position <= fieldCount; ++position)
+        columns.append(column(position));
+    return columns;
+}
+
+} // namespace
+
+QString blockQuery(int fieldCount)
+{
+    return u"SELECT id, %1 FROM records WHERE id BETWEEN ?1 AND ?2 ORDER BY id"_s.arg(
+        allColumns(fieldCount).join(u", "_s));
+}
+
+QString insertQuery(int fieldCount, int rows)
+{
+    QStringList records;
+    for (int row = 0; row < rows; ++row) {
+        QStringList parameters;
+        for (int position = 1; position <= fieldCount; ++position)
+            parameters.append(u"?%1"_s.arg(row * fieldCount + position));
+        records.append(u"(%1)"_s.arg(parameters.join(u", "_s)));
+    }
+    return u"INSERT INTO records (%1) VALUES %2"_s.arg(allColumns(fieldCount).join(u", "_s),
+                                                       records.join(u", "_s));
+}
+
+QString updateQuery(const std::vector<int> &positions)
+{
+    QStringList assignments;
+    for (size_t i = 0; i < positions.size(); ++i)
+        assignments.append(u"%1 = ?%2"_s.arg(column(positions[i])).arg(i + 1));
+    return u"UPDATE records SET %1 WHERE id = ?%2"_s.arg(assignments.join(u", "_s))
+        .arg(positions.size() + 1);
+}
+
+QString selectionQuery(int fieldCount, const std::vector<FieldTest> &tests,
+                       const std::vector<int> &positions)
+{
+    QStringList conditions;
+    QString order = u"id"_s;
+    int parameter = 0;
+    for (size_t i = 0; i < tests.size(); ++i) {
+        const FieldTest &test = tests[i];
+        const QString name = column(positions[i]);
+        switch (test.kind) {
+        case FieldTest::Kind::Contains:
+            conditions.append(
+                u"%1(%2, ?%3)"_s.arg(QLatin1StringView(TextSearch::containsFunction), name)
+                    .arg(++parameter));
+            break;
+        case FieldTest::Kind::Equals:
+            conditions.append(u"%1 = ?%2"_s.arg(name).arg(++parameter));
+            break;
+        case FieldTest::Kind::OneOf: {
+            if (test.texts.isEmpty()) {
+                conditions.append(u"0"_s);
+                break;
+            }
+            QStringList members;
+            QString rank = u"CASE "_s + name;
+            for (qsizetype text = 0; text < test.texts.size(); ++text) {
+                members.append(u"?%1"_s.arg(++parameter));
+                rank += u" WHEN ?%1 THEN %1"_s.arg(parameter);
+            }
+            conditions.append(u"%1 IN (%2)"_s.arg(name, members.join(u", "_s)));
+            if (order == u"id"_s)
+                order = rank + u" END, id"_s;
+            break;
+        }
+        }
+    }
+    QString sql = u"SELECT id, %1 FROM records"_s.arg(allColumns(fieldCount).join(u", "_s));
+    if (!conditions.isEmpty())
+        sql += u" WHERE "_s + conditions.join(u" AND "_s);
+    return sql + u" ORDER BY "_s + order;
 }
 
 QByteArray prefixUpperBound(const QByteArray &utf8Prefix)

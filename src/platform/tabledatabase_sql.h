@@ -7,25 +7,31 @@
 
 #include <vector>
 
-#include "platform/tabledatabase.h"
+#include "platform/tablefields.h"
 
-// The file layout the table database engine writes, shared with the tests and benchmarks that
-// check a file with plain SQL.
+// The file layout the table database engine writes and every statement it runs on it, shared
+// with the tests and benchmarks that check a file with plain SQL.
 //
 //   fields(position, name, type, maxLength, indexed)  the field list, positions from 1
 //   records(id, deleted, f1 … fn)                      one row per record; id grows with every
 //                                                      append (AUTOINCREMENT), so file order is
 //                                                      id order
-//   records_order ON records(deleted)                  narrow index the ids are loaded from
+//   purged(first, last)                                the ranges of ids that purges removed:
+//                                                      the records are the ids up to the
+//                                                      highest one given, less these
+//   records_order ON records(deleted)                  narrow index of the marked records and
+//                                                      of every id
 //   records_f<i> ON records(f<i>[, f<j>])              per indexed field; j is the next indexed
 //                                                      text field, so that the day and category
 //                                                      search is answered inside one index
 //
 // Text fields are TEXT columns, number fields REAL. PRAGMA user_version holds formatVersion.
-// An encrypted file is keyed with the password and the cipher settings below.
+// Files of version 1 lack the purged table; opening one adds it. An encrypted file is keyed
+// with the password and the cipher settings below.
 namespace TableDatabaseSql {
 
-constexpr int formatVersion = 1;
+constexpr int formatVersion = 2;
+constexpr int firstFormatVersion = 1;
 
 // The key of the user store is fixed and a ledger's is built from fixed pieces around the user
 // name: anyone holding the program can compute them, so stretching them slows down nobody but
@@ -56,13 +62,45 @@ struct SchemaEntry
 
 // The tables and indexes create() makes for the fields, in the order it makes them.
 std::vector<SchemaEntry> schema(const QList<FieldDefinition> &fields);
-// All that sqlite_master of such a file holds, in name order: schema() and the table in which
-// SQLite keeps the AUTOINCREMENT counter.
-std::vector<SchemaEntry> storedSchema(const QList<FieldDefinition> &fields);
+// The table that version 1 lacks.
+SchemaEntry purgedTable();
+// All that sqlite_master of a file of that version holds, in name order: the tables and
+// indexes and the table in which SQLite keeps the AUTOINCREMENT counter.
+std::vector<SchemaEntry> storedSchema(const QList<FieldDefinition> &fields,
+                                      int version = formatVersion);
 
-// The statement recordsMatching() runs: ?1 the text (or the lower bound of the prefix range),
-// ?2 the upper bound of the prefix range, ?3 the value of the second field.
-QString matchingQuery(int position, bool indexed, bool prefix, int secondPosition);
+// Reading the layout.
+inline const QString readFields =
+    QStringLiteral("SELECT position, name, type, maxLength, indexed FROM fields ORDER BY position");
+inline const QString addField = QStringLiteral("INSERT INTO fields VALUES (?1, ?2, ?3, ?4, ?5)");
+inline const QString readSchema =
+    QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+
+// Record numbers: the highest id given, the purged ranges, and (to rebuild them) every id.
+inline const QString readHighestId =
+    QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'records'");
+inline const QString readPurged = QStringLiteral("SELECT first, last FROM purged ORDER BY first");
+inline const QString readAllIds = QStringLiteral("SELECT id FROM records INDEXED BY records_order");
+inline const QString addPurged = QStringLiteral("INSERT OR REPLACE INTO purged VALUES (?1, ?2)");
+inline const QString dropPurged = QStringLiteral("DELETE FROM purged WHERE first = ?1");
+inline const QString clearPurged = QStringLiteral("DELETE FROM purged");
+
+// Records ?1 … ?2 by id, id first, then the fields in order.
+QString blockQuery(int fieldCount);
+// Inserts `rows` records of all fields in one statement.
+QString insertQuery(int fieldCount, int rows);
+// Sets the fields at these positions to ?1, ?2 … of the record with id ?n+1.
+QString updateQuery(const std::vector<int> &positions);
+inline const QString markRecord = QStringLiteral("UPDATE records SET deleted = 1 WHERE id = ?1");
+inline const QString readMarked = QStringLiteral("SELECT id FROM records WHERE deleted = 1");
+inline const QString removeMarked = QStringLiteral("DELETE FROM records WHERE deleted = 1");
+inline const QString removeRecord = QStringLiteral("DELETE FROM records WHERE id = ?1");
+
+// The statement selectRecords() runs: id, then the fields in order, of the records that pass
+// the tests; positions[i] is the field of tests[i]. Parameters in test order, the texts of a
+// OneOf test one after another.
+QString selectionQuery(int fieldCount, const std::vector<FieldTest> &tests,
+                       const std::vector<int> &positions);
 
 // The exclusive upper bound of the texts that start with prefix, in the byte order of the
 // index: the UTF-8 bytes with the last one raised by one (UTF-8 never holds 0xF5 or more).

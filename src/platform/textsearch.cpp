@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <optional>
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include "platform/conversions.h"
-#include "platform/sqliteconnection.h"
 
 namespace {
 

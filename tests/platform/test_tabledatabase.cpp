@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <numeric>
+
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
 #include "platform/tabledatabase.h"
@@ -50,6 +52,17 @@ struct Fixture
             result.append(database.read(1).toString());
         }
         return result;
+    }
+    // The numbers of the records that pass the tests, as a selection gives them.
+    std::vector<int> selected(const std::vector<TableDatabase::FieldTest> &tests)
+    {
+        std::vector<int> numbers;
+        if (!database.selectRecords(tests, [&numbers](int number, const auto &) {
+                numbers.push_back(number);
+                return true;
+            }))
+            return {-1};
+        return numbers;
     }
     QVariantList current()
     {
@@ -169,7 +182,7 @@ private slots:
         std::vector<int> all;
         for (int number = 1; number <= int(remaining.size()); ++number)
             all.push_back(number);
-        QCOMPARE(f.database.recordsMatching(u"类别"_s, u"支出"_s, false), all);
+        QCOMPARE(f.selected({{u"类别"_s, u"支出"_s}}), all);
         QVERIFY(f.database.append({u"F"_s, u"收入"_s, 2, u""_s}));
         QCOMPARE(f.database.currentRecord(), int(remaining.size()) + 1);
         QVERIFY(f.reopen());
@@ -442,8 +455,10 @@ private slots:
                  return db.modify({{}, {}, u"十二"_s});
              },
              u"字段“金额”的值“十二”不是数字"_s},
-            {[&] { return !db.recordsMatching(u"金额"_s, u"1"_s, false).empty(); },
-             u"字段“金额”不是文本字段，不能按文本查找"_s},
+            {[&] { return db.sumsByValue(u"金额"_s, {}, u"金额"_s).has_value(); },
+             u"字段“金额”不是文本字段，不能按文本分组"_s},
+            {[&] { return db.sumsByValue(u"类别"_s, {}, u"名称"_s).has_value(); },
+             u"字段“名称”不是数字字段，不能求和"_s},
             {[&] { return db.makeCurrent(u"x"_s); }, u"没有别名为 x 的数据库"_s},
             {[&] { return db.close(u"s"_s) && db.goToFirst(); }, u"没有当前数据库"_s},
             {[&] { return db.makeCurrent(u"t"_s) && db.setPassword(u""_s); }, u"密码不能为空"_s},
@@ -472,6 +487,77 @@ private slots:
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"t.db"_s});
     }
 
+    // Record numbers follow from the purged ranges the file keeps: purges that remove
+    // neighbours, the first and the last records, one at a time or marked together, give the
+    // same numbers while open, after a reopen, and in a file of the first format that opening
+    // upgrades.
+    void numbersAfterPurges_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("purges"); // numbers removed by each purge
+        QTest::newRow("one by one, neighbours")
+            << QList<QList<int>>{{5}, {4}, {5}, {4}, {1}, {11}, {10}, {1}};
+        QTest::newRow("marked together") << QList<QList<int>>{{2, 4, 6}, {1, 2, 3}, {8, 9, 10}};
+        QTest::newRow("everything, then more")
+            << QList<QList<int>>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+    }
+    void numbersAfterPurges()
+    {
+        QFETCH(QList<QList<int>>, purges);
+        Fixture f;
+        QStringList names;
+        for (int i = 0; i < 16; ++i)
+            names.append(QString(QChar(char16_t(u'A' + i))));
+        QVERIFY(f.createWith(named(names)));
+        for (const QList<int> &purge : purges) {
+            for (int number : purge) {
+                QVERIFY(f.database.goTo(number));
+                QVERIFY(purge.size() == 1 ? f.database.removeCurrent() : f.database.markDeleted());
+            }
+            if (purge.size() > 1)
+                QVERIFY(f.database.purge());
+            for (auto number = purge.rbegin(); number != purge.rend(); ++number)
+                names.removeAt(*number - 1);
+            QCOMPARE(f.names(), names);
+        }
+        QVERIFY(f.database.append({u"Z"_s, u"收入"_s, 1, u""_s}));
+        names.append(u"Z"_s);
+        std::vector<int> all(size_t(names.size()));
+        std::iota(all.begin(), all.end(), 1);
+        const auto check = [&] {
+            QCOMPARE(f.names(), names);
+            QCOMPARE(f.selected({}), all);
+        };
+        check();
+        QVERIFY(f.reopen());
+        check();
+        QVERIFY(f.database.close(u"t"_s));
+        // The same file as the first format version wrote it, without the purged ranges.
+        QVERIFY(RawFile(f.path, f.key).exec(u"DROP TABLE purged; PRAGMA user_version = 1"_s));
+        QVERIFY2(f.reopen(), qPrintable(f.database.lastError()));
+        check();
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(f.reopen());
+        check();
+    }
+
+    // Records removed without the engine are noticed when a record is read: the numbers are
+    // taken from the records themselves then, and put right in the file for the next open.
+    void removalBehindTheEngineNoticed()
+    {
+        Fixture f;
+        QVERIFY(f.createWith(named({u"A"_s, u"B"_s, u"C"_s, u"D"_s})));
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(RawFile(f.path, f.key).exec(u"DELETE FROM records WHERE f1 IN ('B', 'C')"_s));
+        QVERIFY(f.reopen());
+        QVERIFY(!f.database.goTo(2));
+        QCOMPARE(f.database.lastError(), u"数据库文件已被其他程序改动，记录已重新编号：%1"_s.arg(
+                                             QDir::toNativeSeparators(f.path)));
+        QCOMPARE(f.names(), (QStringList{u"A"_s, u"D"_s}));
+        QVERIFY(f.database.close(u"t"_s));
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), (QStringList{u"A"_s, u"D"_s}));
+    }
+
     // Two aliases on one file: a change through one is seen through the other.
     void changeThroughAnotherAliasIsSeen()
     {
@@ -483,12 +569,14 @@ private slots:
         QVERIFY(f.database.purge());
         QVERIFY(f.database.append({u"D"_s, u"支出"_s, 1, u""_s}));
         QVERIFY(f.database.makeCurrent(u"t"_s));
-        QCOMPARE(f.database.recordsMatching(u"名称"_s, u"D"_s, false), std::vector<int>{3});
+        QCOMPARE(f.selected({{u"名称"_s, u"D"_s}}), std::vector<int>{3});
         QVERIFY(f.database.goToFirst());
         QCOMPARE(f.names(), (QStringList{u"A"_s, u"C"_s, u"D"_s}));
     }
 
-    void recordsMatchingEqualsScan_data()
+    // Selections and sums give what the record-by-record scan the windows would otherwise run
+    // gives: equal texts by selectRecords(), prefixes by sumsByPrefix().
+    void searchesEqualScan_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
@@ -501,23 +589,24 @@ private slots:
         QTest::newRow("day text as prefix")
             << u"日期"_s << u"2020-03-02 星期一"_s << true << QString();
         QTest::newRow("prefix ending in a CJK character")
-            << u"日期"_s << u"2020-03-02 星"_s << true << u"支出"_s;
-        QTest::newRow("month, expense") << u"日期"_s << u"2020-03"_s << true << u"支出"_s;
-        QTest::newRow("year, income") << u"日期"_s << u"2021"_s << true << u"收入"_s;
-        QTest::newRow("empty prefix") << u"日期"_s << QString() << true << u"收入"_s;
+            << u"日期"_s << u"2020-03-02 星"_s << true << QString();
+        QTest::newRow("month") << u"日期"_s << u"2020-03"_s << true << QString();
+        QTest::newRow("year") << u"日期"_s << u"2021"_s << true << QString();
+        QTest::newRow("empty prefix") << u"日期"_s << QString() << true << QString();
         QTest::newRow("category alone") << u"类别"_s << u"收入"_s << false << QString();
         QTest::newRow("field without index") << u"项目"_s << u"午饭"_s << false << u"收入"_s;
     }
-    void recordsMatchingEqualsScan()
+    void searchesEqualScan()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(bool, prefix);
         QFETCH(QString, category);
         TableDatabase &db = m_ledger.database;
+        const QStringList categories = {u"支出"_s, u"收入"_s};
 
-        // The record-by-record scan the windows would otherwise run.
         std::vector<int> scanned;
+        std::vector<double> scannedSums(categories.size(), 0.0);
         QVERIFY(db.goToFirst());
         const auto matches = [&](const TableDatabase::Record &record) {
             const QString value = record.value(field).toString();
@@ -526,39 +615,63 @@ private slots:
         };
         while (db.find(matches)) {
             scanned.push_back(db.currentRecord());
+            const qsizetype split = categories.indexOf(db.read(u"类别"_s).toString());
+            scannedSums[size_t(split)] += db.read(u"金额"_s).toDouble();
             if (db.currentRecord() == db.recordCount() || !db.goTo(db.currentRecord() + 1))
                 break;
         }
-        const std::vector<int> found = db.recordsMatching(
-            field, text, prefix, category.isEmpty() ? QString() : u"类别"_s, category);
+        QVERIFY(text.isEmpty() || text.startsWith(u"2019"_s) || !scanned.empty());
+        if (prefix) {
+            const auto sums = db.sumsByPrefix(field, {text}, u"类别"_s, categories, u"金额"_s);
+            QVERIFY(sums);
+            QCOMPARE(sums->front(), scannedSums);
+            return;
+        }
+        std::vector<TableDatabase::FieldTest> tests = {{field, text}};
+        if (!category.isEmpty())
+            tests.push_back({u"类别"_s, category});
+        std::vector<int> found;
+        QVERIFY(db.selectRecords(tests, [&found](int number, const auto &) {
+            found.push_back(number);
+            return true;
+        }));
         QCOMPARE(found, scanned);
-        QVERIFY(text.isEmpty() || text.startsWith(u"2019"_s) || !found.empty());
     }
 
-    void recordsMatchingSearchesTheIndex_data()
+    // The searches of the query and statistics windows go through an index, never through
+    // every record.
+    void searchesUseTheIndex_data()
     {
+        using Kind = TableDatabase::FieldTest::Kind;
+        QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("position");
-        QTest::addColumn<bool>("prefix");
-        QTest::addColumn<int>("second");
-        QTest::newRow("day") << 1 << false << 0;
-        QTest::newRow("day, category") << 1 << false << 2;
-        QTest::newRow("month, category") << 1 << true << 2;
-        QTest::newRow("category") << 2 << false << 0;
+        const auto selection = [](const std::vector<TableDatabase::FieldTest> &tests,
+                                  const std::vector<int> &positions) {
+            return TableDatabaseSql::selectionQuery(int(ledgerFields.size()), tests, positions);
+        };
+        QTest::newRow("day") << selection({{u"日期"_s, {}}}, {1}) << 1;
+        QTest::newRow("day, category")
+            << selection({{u"日期"_s, {}}, {u"类别"_s, {}}}, {1, 2}) << 1;
+        QTest::newRow("days by one of them")
+            << selection({{u"日期"_s, {}, Kind::OneOf, {u"a"_s, u"b"_s}}}, {1}) << 1;
+        QTest::newRow("category") << selection({{u"类别"_s, {}}}, {2}) << 2;
+        QTest::newRow("months, by category")
+            << TableDatabaseSql::prefixSumsQuery(1, true, 3, 2, 4) << 1;
     }
-    void recordsMatchingSearchesTheIndex()
+    void searchesUseTheIndex()
     {
+        QFETCH(QString, sql);
         QFETCH(int, position);
-        QFETCH(bool, prefix);
-        QFETCH(int, second);
         RawFile file(m_ledger.path, m_ledger.key);
-        const QStringList plan =
-            file.plan(TableDatabaseSql::matchingQuery(position, true, prefix, second));
-        // One step, searching the index alone: no table lookup, no sorting. SQLite words the
-        // step in its own way ("SEARCH TABLE records …" before 3.36, "SEARCH records …" since).
-        const QRegularExpression coveringSearch(u"^SEARCH\\b.*\\bUSING COVERING INDEX %1\\b"_s.arg(
-            TableDatabaseSql::indexName(position)));
-        QVERIFY2(plan.size() == 1 && coveringSearch.match(plan.first()).hasMatch(),
-                 qPrintable(plan.join(u'\n')));
+        const QStringList plan = file.plan(sql);
+        // SQLite words the step in its own way ("SEARCH TABLE records …" before 3.36,
+        // "SEARCH records …" since).
+        // A step of the plan in full: QStringList::indexOf() matches whole texts.
+        const QRegularExpression search(
+            u"SEARCH\\b.*\\brecords\\b.*\\bUSING (COVERING )?INDEX %1\\b.*"_s.arg(
+                TableDatabaseSql::indexName(position)));
+        const QRegularExpression scan(u"SCAN\\b.*\\brecords\\b.*"_s);
+        QVERIFY2(plan.indexOf(search) >= 0 && plan.indexOf(scan) < 0, qPrintable(plan.join(u'\n')));
     }
 
     // Keys are plain text: no character is a wildcard or ends the statement, and letter case
@@ -738,8 +851,9 @@ private slots:
     // Made by the engine with the cipher settings of TableDatabaseSql (page 4096, 4000 rounds
     // of PBKDF2_HMAC_SHA512, HMAC_SHA512): create() with the fields of a ledger (日期 text 20
     // indexed, 类别 text 4 indexed, 项目 text 100, 金额 number, 备注 text 1000) under the
-    // password below, then append() of the two records read here. Every store, ledger and
-    // backup ever written is keyed this way, so the engine must open it as long as it lives.
+    // password below, then append() of the two records read here, in the first format
+    // version. Every store, ledger and backup ever written is keyed this way, so the engine
+    // must open it as long as it lives.
     void openFileKeyedWithTheCipherSettings()
     {
         const QString fixture =
@@ -747,8 +861,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"ledger.men"_s);
         QVERIFY(QFile::copy(fixture, path));
-        // Opening writes nothing, but it asks for a writable file; the source tree may be
-        // read-only.
+        // Opening gives the file the table of purged ids; the source tree may be read-only.
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         TableDatabase database;
         QVERIFY2(database.open(path, u"money"_s, u"Ldgkqx731小明5208"_s),
@@ -764,7 +877,13 @@ private slots:
             for (int position = 1; position <= 5; ++position)
                 QCOMPARE(database.read(position), expected[number - 1][position - 1]);
         }
-        QCOMPARE(database.recordsMatching(u"类别"_s, u"收入"_s, false), std::vector<int>{2});
+        std::vector<int> income;
+        QVERIFY(
+            database.selectRecords({{u"类别"_s, u"收入"_s}}, [&income](int number, const auto &) {
+                income.push_back(number);
+                return true;
+            }));
+        QCOMPARE(income, std::vector<int>{2});
     }
 
     // A file edited with other tools is refused when it is opened, before anything reads or
@@ -791,6 +910,11 @@ private slots:
             << u"DROP TABLE records; CREATE TABLE records (id INTEGER PRIMARY KEY, deleted, "
                "f1, f2, f3, f4)"_s;
         QTest::newRow("no field list") << u"DROP TABLE fields"_s;
+        QTest::newRow("no purged ranges") << u"DROP TABLE purged"_s;
+        QTest::newRow("purged range past the last id") << u"INSERT INTO purged VALUES (2, 5)"_s;
+        QTest::newRow("purged ranges overlap")
+            << u"INSERT INTO purged VALUES (1, 2); INSERT INTO purged VALUES (2, 2)"_s;
+        QTest::newRow("purged range as text") << u"INSERT INTO purged VALUES (1, 'x')"_s;
         QTest::newRow("column added") << u"ALTER TABLE records ADD COLUMN f5 TEXT"_s;
         QTest::newRow("column dropped") << u"ALTER TABLE records DROP COLUMN f4"_s;
         QTest::newRow("field without a column")
