@@ -58,7 +58,7 @@ std::vector<QStringList> texts(const ReportListModel &list)
     rows.reserve(size_t(list.rowCount()) + 1);
     for (int row = 0; row < list.rowCount(); ++row) {
         rows.emplace_back();
-        source.row(row, rows.back());
+        source.fileRow(row, rows.back());
     }
     return rows;
 }

@@ -5,6 +5,7 @@
 #include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/files.h"
+#include "platform/privatefolder.h"
 #include "platform/tabledatabase.h"
 #include "users/userstore.h"
 
@@ -22,6 +23,7 @@ Outcome prepareFiles(AppContext &context)
         return stop(created.error());
     Files::removeLeftovers(context.programDirectory);
     Files::removeLeftovers(context.databaseDir());
+    PrivateFolder::removeLeftovers();
 
     if (!Files::fileExists(context.userStorePath()) &&
         !UserStore::createEmpty(context.database, context.userStorePath()))
