@@ -1,10 +1,14 @@
 #include "export/backupcommands.h"
 
+#include <QCoreApplication>
+
 #include "export/ledgerbackup.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
+#include "platform/databaseuse.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/tabledatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +28,15 @@ Dialogs::FileRequest backupFileRequest(const AppContext &context, const UserSess
     return request;
 }
 
+// Checking a large backup takes a while: the busy cursor shows meanwhile, and the window paints.
+LedgerBackup::Restore::Check prepareShowingBusy(LedgerBackup::Restore &restore,
+                                                const QString &backupPath)
+{
+    const BusyPass busy;
+    return restore.prepare(
+        backupPath, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
 } // namespace
 
 BackupCommands::BackupCommands(AppContext &context, const UserSession &session, QWidget *parent)
@@ -33,7 +46,8 @@ BackupCommands::BackupCommands(AppContext &context, const UserSession &session, 
 void BackupCommands::backUp()
 {
     Dialogs &dialogs = m_context.dialogs;
-    if (!LedgerStore(m_context.database).makeCurrent() || m_context.database.recordCount() == 0) {
+    if (const DatabaseUse ledger(m_context.database, LedgerStore::alias);
+        !ledger || ledger.database().recordCount() == 0) {
         dialogs.message(m_parent, u"没有能够导出的数据！"_s, Dialogs::Icon::Error);
         return;
     }
@@ -59,12 +73,14 @@ void BackupCommands::restore()
         return;
 
     LedgerBackup::Restore restore(m_context.database, m_session);
-    switch (restore.prepare(chosen.path)) {
+    const LedgerBackup::Restore::Check check = prepareShowingBusy(restore, chosen.path);
+    switch (check) {
     case LedgerBackup::Restore::Check::Usable:
         break;
     case LedgerBackup::Restore::Check::NotTheUsersBackup:
         dialogs.message(m_parent, u"不是当前用户的备份数据！！"_s, Dialogs::Icon::Error);
         return;
+    case LedgerBackup::Restore::Check::Damaged:
     case LedgerBackup::Restore::Check::Failed:
         dialogs.message(m_parent, restore.error(), Dialogs::Icon::Error);
         return;
