@@ -151,12 +151,12 @@ Outcome write(const ReportTexts &list, const QString &path, ExportProgress &prog
     if (list.rowCount() >= mostRows)
         return failure(u"工作簿最多容纳 %1 行数据"_s.arg(mostRows - 1));
 
-    // Built in a folder of this export's own, which goes with it, and copied over the target
-    // only once it is complete.
-    const PrivateFolder folder;
+    // Built in a folder of this export's own, which goes with it, without a name where the
+    // system allows, and copied over the target only once it is complete.
+    PrivateFolder folder;
     if (!folder.isValid())
         return failure(folder.error());
-    const QString building = folder.filePath(u"workbook.xlsx"_s);
+    const QString building = folder.namelessFile(u"workbook.xlsx"_s);
     Workbook workbook(building, QFile::encodeName(folder.path()));
     if (workbook.get() == nullptr)
         return failure(reasonFor(LXW_ERROR_CREATING_XLSX_FILE));

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -32,7 +34,11 @@ PrivateFolder::PrivateFolder()
                         u"-XXXXXXXX"_s)))
 {}
 
-PrivateFolder::~PrivateFolder() = default;
+PrivateFolder::~PrivateFolder()
+{
+    for (const int descriptor : m_namelessFiles)
+        ::close(descriptor);
+}
 
 bool PrivateFolder::isValid() const
 {
@@ -53,6 +59,22 @@ QString PrivateFolder::path() const
 QString PrivateFolder::filePath(const QString &name) const
 {
     return m_folder->filePath(name);
+}
+
+QString PrivateFolder::namelessFile(const QString &name)
+{
+#ifdef O_TMPFILE
+    // Reached through /proc, the only name it has.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int descriptor =
+            ::open(QFile::encodeName(path()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (descriptor >= 0) {
+            m_namelessFiles.push_back(descriptor);
+            return u"/proc/self/fd/%1"_s.arg(descriptor);
+        }
+    }
+#endif
+    return filePath(name);
 }
 
 QString PrivateFolder::temporaryFolder()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -24,6 +25,10 @@ public:
     QString error() const;
     QString path() const;
     QString filePath(const QString &name) const;
+    // A path where a file can be written, and read back, for as long as the folder lives. Where
+    // the system allows, the file has no name in the folder, so that a crash leaves nothing of
+    // it; elsewhere it is filePath(name).
+    QString namelessFile(const QString &name);
 
     // The folder named by the environment variable "temp", else the system's temporary folder.
     static QString temporaryFolder();
@@ -33,4 +38,5 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::vector<int> m_namelessFiles; // descriptors, closed with the folder
 };

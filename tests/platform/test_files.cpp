@@ -5,9 +5,12 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "platform/files.h"
+#include "platform/privatefolder.h"
 
 #include "filesizelimit.h"
 #include "testfiles.h"
@@ -307,6 +310,40 @@ private slots:
         QStringList remaining = folderEntries(dir.path());
         remaining.sort();
         QCOMPARE(remaining, expected);
+    }
+
+    // Start-up removes the private folders of this account whose process is gone, and nothing
+    // else: not those of a running process, not a link that looks like one, not other folders.
+    void removeLeftoverPrivateFolders()
+    {
+        QTemporaryDir temporary;
+        qputenv("temp", QFile::encodeName(temporary.path()));
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            _exit(0);
+        QVERIFY(gone > 0 && ::waitpid(gone, nullptr, 0) == gone);
+        const QString ofGone = u"ordanu-%1-Ab12Cd34"_s.arg(gone);
+        const QString running = u"ordanu-%1-Ef56Gh78"_s.arg(QCoreApplication::applicationPid());
+        const QString link = u"ordanu-%1-Ij90Kl12"_s.arg(gone);
+        const QString other = u"ordanu-notes"_s;
+        const QDir folder(temporary.path());
+        for (const QString &name : {ofGone, running, other}) {
+            QVERIFY(folder.mkdir(name));
+            QVERIFY(Files::writeAll(folder.filePath(name + u"/temp.edl"_s), "rows"));
+        }
+        QVERIFY(QFile::link(folder.filePath(other), folder.filePath(link)));
+        {
+            PrivateFolder made;
+            QVERIFY(made.isValid());
+            QCOMPARE(permissionsOf(made.path()), 0700);
+            PrivateFolder::removeLeftovers();
+            QVERIFY(QFileInfo(made.path()).isDir());
+        }
+        qunsetenv("temp");
+        QStringList kept{link, other, running};
+        kept.sort();
+        QCOMPARE(folderEntries(temporary.path()), kept);
+        QCOMPARE(folderEntries(folder.filePath(other)), QStringList{u"temp.edl"_s});
     }
 
     void directoriesAndFiles()
