@@ -1,5 +1,8 @@
 #include "platform/databaseintegrity.h"
 
+#include <chrono>
+#include <future>
+
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
 
@@ -9,12 +12,17 @@ namespace DatabaseIntegrity {
 
 namespace {
 
-// Virtual machine steps between calls of the callback: a few milliseconds of checking.
-constexpr int stepsBetweenCalls = 100000;
+// Often enough that a caller keeping a pace of its own never waits long for its turn.
+constexpr std::chrono::milliseconds callbackInterval(10);
 
-int askToGoOn(void *callback)
+Result runCheck(sqlite3 *db)
 {
-    return (*static_cast<std::function<bool()> *>(callback))() ? 0 : 1;
+    // One problem is enough to refuse the file.
+    SqliteStatement statement(db, u"PRAGMA integrity_check(1)"_s);
+    const int code = statement.isValid() ? statement.step() : statement.prepareCode();
+    if (code == SQLITE_ROW)
+        return statement.text(0) == u"ok"_s ? Result::Sound : Result::Damaged;
+    return code == SQLITE_INTERRUPT ? Result::Stopped : Result::Damaged;
 }
 
 } // namespace
@@ -25,17 +33,16 @@ Result check(const QString &path, const QString &password,
     SqliteConnection connection;
     if (connection.open(path, password, false) != SQLITE_OK)
         return Result::Damaged;
-    std::function<bool()> callback = whileChecking;
-    if (callback)
-        sqlite3_progress_handler(connection.get(), stepsBetweenCalls, askToGoOn, &callback);
-    // One problem is enough to refuse the file.
-    SqliteStatement statement(connection.get(), u"PRAGMA integrity_check(1)"_s);
-    if (!statement.isValid())
-        return statement.prepareCode() == SQLITE_INTERRUPT ? Result::Stopped : Result::Damaged;
-    const int code = statement.step();
-    if (code == SQLITE_ROW)
-        return statement.text(0) == u"ok"_s ? Result::Sound : Result::Damaged;
-    return code == SQLITE_INTERRUPT ? Result::Stopped : Result::Damaged;
+    // The check runs on a thread of its own: most of it is one step inside SQLite that calls
+    // nothing back, seconds long on a large file. Its connection is used by that thread alone;
+    // interrupting it from here is what SQLite allows.
+    std::future<Result> result =
+        std::async(std::launch::async, [db = connection.get()] { return runCheck(db); });
+    while (result.wait_for(callbackInterval) != std::future_status::ready) {
+        if (whileChecking && !whileChecking())
+            sqlite3_interrupt(connection.get());
+    }
+    return result.get();
 }
 
 } // namespace DatabaseIntegrity

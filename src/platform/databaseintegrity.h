@@ -17,8 +17,8 @@ enum class Result
     Stopped,
 };
 
-// The check reads the whole file. `whileChecking` is called now and then while it runs, a few
-// times a second at least; false stops it.
+// The check reads the whole file, on a thread of its own. Meanwhile `whileChecking` is called on
+// the calling thread about every 10 ms; false stops the check.
 Result check(const QString &path, const QString &password,
              const std::function<bool()> &whileChecking = {});
 
