@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 #include "export/csvexport.h"
@@ -492,6 +495,53 @@ private slots:
         QVERIFY2(inner, qPrintable(inner.error()));
         QCOMPARE(textRows(readWithPython(xlsReader, firstPath)[u"rows"_s]), shownCells(first));
         QCOMPARE(textRows(readWithPython(xlsReader, secondPath)[u"rows"_s]), shownCells(second));
+        QCOMPARE(folderEntries(m_temporary->path()), QStringList());
+    }
+
+    // Two processes of one account exporting at the same time, with the same temporary folder:
+    // every export succeeds, and every file is exactly the one its own list gives. The number
+    // of exports each is ORDANU_CONCURRENT_EXPORTS (a longer run by hand), else 20.
+    void twoProcessesExportingAtOnceKeepTheirOwnRows()
+    {
+        bool set = false;
+        const int exports = qEnvironmentVariableIntValue("ORDANU_CONCURRENT_EXPORTS", &set);
+        const int count = set && exports > 0 ? exports : 20;
+        const QStringList names = {u"甲"_s, u"乙"_s};
+        std::vector<QByteArray> expected;
+        std::vector<pid_t> children;
+        for (const QString &name : names) {
+            ReportListModel list;
+            fillNamedRows(list, name, 500);
+            const QString reference = m_folder->filePath(name + u".xls"_s);
+            QVERIFY(exportAs(Format::Xls, m_database, list, reference));
+            expected.push_back(Files::readAll(reference));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                TableDatabase database;
+                int failures = 0;
+                for (int i = 0; i < count; ++i) {
+                    const QString path = m_folder->filePath(u"%1-%2.xls"_s.arg(name).arg(i));
+                    failures += exportAs(Format::Xls, database, list, path) ? 0 : 1;
+                }
+                _exit(std::min(failures, 100));
+            }
+            QVERIFY(child > 0);
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        int mixed = 0;
+        for (int who = 0; who < names.size(); ++who) {
+            for (int i = 0; i < count; ++i) {
+                const QString path = m_folder->filePath(u"%1-%2.xls"_s.arg(names[who]).arg(i));
+                mixed += Files::readAll(path) == expected[size_t(who)] ? 0 : 1;
+            }
+        }
+        QCOMPARE(mixed, 0);
         QCOMPARE(folderEntries(m_temporary->path()), QStringList());
     }
 
