@@ -173,20 +173,21 @@ bool AtomicFile::commit()
         return false;
     if (::fsync(m_descriptor) != 0)
         return fail(errno);
+    // Readable by others, where the target is meant to be, only now that it is complete.
+    if (m_finalMode != 0600 && ::fchmod(m_descriptor, m_finalMode) != 0)
+        return fail(errno);
     if (m_temporaryPath.isEmpty() && !nameAnonymous())
         return false;
+    const int descriptor = std::exchange(m_descriptor, -1);
+    if (::close(descriptor) != 0)
+        return fail(errno);
     if (::rename(systemPath(m_temporaryPath).constData(), systemPath(m_path).constData()) != 0)
         return fail(errno);
     m_temporaryPath.clear();
     m_committed = true;
-    // Readable by others, where the target is meant to be, only now that it is complete.
-    const int descriptor = std::exchange(m_descriptor, -1);
-    int code = m_finalMode == 0600 || ::fchmod(descriptor, m_finalMode) == 0 ? 0 : errno;
-    if (::close(descriptor) != 0 && code == 0)
-        code = errno;
+
     // The rename is durable only once the folder's entry is on disk as well.
-    if (code == 0)
-        code = syncFolder(QFileInfo(m_path).absolutePath());
+    const int code = syncFolder(QFileInfo(m_path).absolutePath());
     if (code != 0) {
         m_failed = true;
         m_error = u"文件 %1 已保存，但无法确认它已写入磁盘（%2）。"_s.arg(
