@@ -173,21 +173,45 @@ bool AtomicFile::commit()
         return false;
     if (::fsync(m_descriptor) != 0)
         return fail(errno);
-    // Readable by others, where the target is meant to be, only now that it is complete.
-    if (m_finalMode != 0600 && ::fchmod(m_descriptor, m_finalMode) != 0)
-        return fail(errno);
-    if (m_temporaryPath.isEmpty() && !nameAnonymous())
-        return false;
-    const int descriptor = std::exchange(m_descriptor, -1);
-    if (::close(descriptor) != 0)
-        return fail(errno);
+    if (m_temporaryPath.isEmpty()) {
+        // A new file gets its final name at once, so that it never has another.
+        if (!m_targetExisted && linkAs(m_path))
+            return finish();
+        while (!m_failed && !linkAs(m_temporaryStem + randomText())) {
+        }
+        if (m_failed)
+            return false;
+    }
     if (::rename(systemPath(m_temporaryPath).constData(), systemPath(m_path).constData()) != 0)
         return fail(errno);
+    return finish();
+}
+
+bool AtomicFile::linkAs(const QString &path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, systemPath(path).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        if (path != m_path)
+            m_temporaryPath = path;
+        return true;
+    }
+    // A name that is taken is no failure: the caller tries another.
+    return errno == EEXIST ? false : fail(errno);
+}
+
+bool AtomicFile::finish()
+{
     m_temporaryPath.clear();
     m_committed = true;
-
-    // The rename is durable only once the folder's entry is on disk as well.
-    const int code = syncFolder(QFileInfo(m_path).absolutePath());
+    // Readable by others, where the target is meant to be, only now that it has replaced it.
+    const int descriptor = std::exchange(m_descriptor, -1);
+    int code = m_finalMode == 0600 || ::fchmod(descriptor, m_finalMode) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && code == 0)
+        code = errno;
+    // The new name is durable only once the folder's entry is on disk as well.
+    if (code == 0)
+        code = syncFolder(QFileInfo(m_path).absolutePath());
     if (code != 0) {
         m_failed = true;
         m_error = u"文件 %1 已保存，但无法确认它已写入磁盘（%2）。"_s.arg(
@@ -195,21 +219,6 @@ bool AtomicFile::commit()
         return false;
     }
     return true;
-}
-
-bool AtomicFile::nameAnonymous()
-{
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
-    for (;;) {
-        m_temporaryPath = m_temporaryStem + randomText();
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, systemPath(m_temporaryPath).constData(),
-                     AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        const int code = errno;
-        m_temporaryPath.clear();
-        if (code != EEXIST)
-            return fail(code);
-    }
 }
 
 QString AtomicFile::error() const

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
+#include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/gb18030.h"
 #include "platform/inifile.h"
@@ -411,40 +413,55 @@ QString plaintextLeft(const QString &folder, const QStringList &allowed)
 
 Change exportChange(ExportFormat format)
 {
-    return {5,
-            [](const QString &folder) {
-                return QDir(folder).mkdir(exportsName) && QDir(folder).mkdir(temporaryName);
-            },
-            [format](const QString &folder) {
-                qputenv("temp", QFile::encodeName(QDir(folder).filePath(temporaryName)));
-                auto database = std::make_shared<TableDatabase>();
-                return std::function<bool(int)>([database, format, folder](int n) {
-                    return bool(exportStep(*database, format, n, exportPath(folder, format)));
-                });
-            },
-            [format](const QString &folder, int done) {
-                const QString path = exportPath(folder, format);
-                if (const QString left = plaintextLeft(folder, {path}); !left.isEmpty())
-                    return left;
-                if (const QStringList files = folderEntries(QFileInfo(path).path());
-                    files != QStringList{QFileInfo(path).fileName()})
-                    return u"in the export folder: "_s + files.join(u", "_s);
-                // The finished file of one of the two steps, as the same export writes it again
-                // (a workbook carries the time it was made: its size tells).
-                const QByteArray found = Files::readAll(path);
-                TableDatabase database;
-                for (const int step : {done, done + 1}) {
-                    const QString again = path + u".again"_s;
-                    if (!exportStep(database, format, step, again))
-                        return u"the export cannot be written again"_s;
-                    const QByteArray expected = Files::readAll(again);
-                    QFile::remove(again);
-                    if (format == ExportFormat::Xlsx ? found.size() == expected.size()
-                                                     : found == expected)
-                        return QString();
-                }
-                return u"an export of %1 bytes, of neither step"_s.arg(found.size());
-            }};
+    return {
+        5,
+        [](const QString &folder) {
+            return QDir(folder).mkdir(exportsName) && QDir(folder).mkdir(temporaryName);
+        },
+        [format](const QString &folder) {
+            qputenv("temp", QFile::encodeName(QDir(folder).filePath(temporaryName)));
+            auto database = std::make_shared<TableDatabase>();
+            return std::function<bool(int)>([database, format, folder](int n) {
+                return bool(exportStep(*database, format, n, exportPath(folder, format)));
+            });
+        },
+        [format](const QString &folder, int done) {
+            const QString path = exportPath(folder, format);
+            const QString exports = QFileInfo(path).path();
+            // A kill between the two steps that replace a file leaves the complete new
+            // file under its temporary name, readable by its owner only; nothing else.
+            QStringList files{path};
+            for (const QString &name : folderEntries(exports)) {
+                const QString file = QDir(exports).filePath(name);
+                if (file == path)
+                    continue;
+                if (!AtomicFile::isTemporaryName(name) || permissionsOf(file) != 0600)
+                    return u"in the export folder: "_s + name;
+                files.append(file);
+            }
+            if (const QString left = plaintextLeft(folder, files); !left.isEmpty())
+                return left;
+            // Each the finished file of one of the two steps, as the same export writes it
+            // again (a workbook carries the time it was made: its size tells).
+            std::vector<QByteArray> expected;
+            TableDatabase database;
+            for (const int step : {done, done + 1}) {
+                const QString again = QDir(folder).filePath(u"again"_s);
+                if (!exportStep(database, format, step, again))
+                    return u"the export cannot be written again"_s;
+                expected.push_back(Files::readAll(again));
+                QFile::remove(again);
+            }
+            for (const QString &file : files) {
+                const QByteArray found = Files::readAll(file);
+                if (std::none_of(expected.begin(), expected.end(), [&](const QByteArray &bytes) {
+                        return format == ExportFormat::Xlsx ? found.size() == bytes.size()
+                                                            : found == bytes;
+                    }))
+                    return u"%1 of %2 bytes, of neither step"_s.arg(file).arg(found.size());
+            }
+            return QString();
+        }};
 }
 
 const Change csvExportChange = exportChange(ExportFormat::Csv);
