@@ -1,15 +1,18 @@
 // Exporting a query result list beside its floor: the same bytes written straight from an
 // in-memory array of the cell texts with one plain file write. The .xls pass includes its
 // temporary table; every engine pass writes through a synced, renamed file. Backup of a ledger
-// beside a plain file copy.
+// beside a plain file copy; the check of a backup before it is restored beside SQLite's
+// integrity check alone.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +28,8 @@
 #include "ledger/usersession.h"
 #include "platform/files.h"
 #include "platform/reportlistmodel.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
 #include "platform/tabledatabase.h"
 #include "reports/recordquery.h"
 
@@ -58,7 +63,7 @@ std::vector<QStringList> texts(const ReportListModel &list)
     rows.reserve(size_t(list.rowCount()) + 1);
     for (int row = 0; row < list.rowCount(); ++row) {
         rows.emplace_back();
-        source.row(row, rows.back());
+        source.fileRow(row, rows.back());
     }
     return rows;
 }
@@ -203,6 +208,37 @@ void backupFloor(benchmark::State &state)
     }
 }
 
+// The whole check restore makes of a backup (opens with the password, holds a ledger's fields,
+// passes the integrity check) beside the integrity check alone as one plain statement. The
+// counter tells the longest stretch without a call back, in which the window cannot paint.
+void integrityCheckEngine(benchmark::State &state)
+{
+    const QString ledger = cachedLedger(int(state.range(0)));
+    TableDatabase database;
+    for (auto _ : state) {
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        qint64 longestMs = 0;
+        const auto whileChecking = [&] { longestMs = std::max(longestMs, sinceCall.restart()); };
+        if (LedgerBackup::Restore::checkFile(database, ledger, benchLedgerPassword(),
+                                             whileChecking) != LedgerBackup::Restore::Check::Usable)
+            state.SkipWithError("the backup was refused");
+        state.counters["longestWithoutCallMs"] = double(std::max(longestMs, sinceCall.elapsed()));
+    }
+}
+
+void integrityCheckFloor(benchmark::State &state)
+{
+    const QString ledger = cachedLedger(int(state.range(0)));
+    for (auto _ : state) {
+        SqliteConnection connection;
+        connection.open(ledger, benchLedgerPassword(), false);
+        SqliteStatement check(connection.get(), u"PRAGMA integrity_check"_s);
+        if (!check.isValid() || check.step() != SQLITE_ROW || check.text(0) != u"ok"_s)
+            state.SkipWithError("integrity_check failed");
+    }
+}
+
 void listSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -216,5 +252,8 @@ BENCHMARK(csvEngine)->Apply(listSizes);
 BENCHMARK(csvFloor)->Apply(listSizes);
 BENCHMARK(backupEngine)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(backupFloor)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK(integrityCheckEngine)->Apply(listSizes);
+BENCHMARK(integrityCheckFloor)->Apply(listSizes);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "appearance/pictures.h"
 
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -168,12 +169,20 @@ QString customBackgroundPath(const AppContext &context)
     return context.databaseDir() + QStringLiteral("background.jpg");
 }
 
+Outcome keepCustomBackground(const AppContext &context, const QString &chosen)
+{
+    // Far beyond any photograph a window shows, far below what would strain the memory.
+    constexpr qint64 largest = 50 * 1024 * 1024;
+    return Files::copyOver(chosen, customBackgroundPath(context), largest);
+}
+
 QPixmap customBackground(const AppContext &context)
 {
-    QPixmap pixmap;
-    // The format is found from the bytes: a chosen .bmp or .gif keeps its own under this name.
-    pixmap.loadFromData(Files::readAll(customBackgroundPath(context)));
-    return pixmap;
+    // Decoded as it is read from the file, with no copy of the file's bytes in memory. The
+    // format is found from the bytes: a chosen .bmp or .gif keeps its own under this name.
+    QImageReader reader(customBackgroundPath(context));
+    reader.setDecideFormatFromContent(true);
+    return QPixmap::fromImageReader(&reader);
 }
 
 QPixmap backgroundFor(const AppContext &context, int choice)

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "platform/outcome.h"
+
 struct AppContext;
 
 // The program's own pictures, drawn at run time so that the program carries no image files.
@@ -13,6 +15,9 @@ QPixmap background(const QSize &size = QSize(678, 396));
 // Where the user's own background is kept: databaseDir + "background.jpg", whatever picture
 // format it holds.
 QString customBackgroundPath(const AppContext &context);
+// Keeps a copy of the chosen picture as the user's own background, bytes unchanged: a regular
+// file of at most 50 MB. A copy that fails leaves the previous picture whole.
+Outcome keepCustomBackground(const AppContext &context, const QString &chosen);
 // The user's own background; a null pixmap when the file is missing or unreadable.
 QPixmap customBackground(const AppContext &context);
 // The background a 背景 value chooses: 0 the built-in one, any other value the user's own.

@@ -1,10 +1,14 @@
 #include "export/backupcommands.h"
 
+#include <QCoreApplication>
+
 #include "export/ledgerbackup.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
+#include "platform/databaseuse.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/longpass.h"
 #include "platform/tabledatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -22,6 +26,16 @@ Dialogs::FileRequest backupFileRequest(const AppContext &context, const UserSess
     request.folder = context.programDirectory;
     request.defaultSuffix = u"mbk"_s;
     return request;
+}
+
+// Checking a large backup takes a while: the busy cursor shows meanwhile, and the window paints.
+LedgerBackup::Restore::Check prepareShowingBusy(LedgerBackup::Restore &restore,
+                                                const QString &backupPath)
+{
+    // User input waits: the main window's commands are not locked during the check.
+    const LongPass busy(nullptr, {});
+    return restore.prepare(
+        backupPath, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 } // namespace
@@ -59,12 +73,14 @@ void BackupCommands::restore()
         return;
 
     LedgerBackup::Restore restore(m_context.database, m_session);
-    switch (restore.prepare(chosen.path)) {
+    const LedgerBackup::Restore::Check check = prepareShowingBusy(restore, chosen.path);
+    switch (check) {
     case LedgerBackup::Restore::Check::Usable:
         break;
     case LedgerBackup::Restore::Check::NotTheUsersBackup:
         dialogs.message(m_parent, u"不是当前用户的备份数据！！"_s, Dialogs::Icon::Error);
         return;
+    case LedgerBackup::Restore::Check::Damaged:
     case LedgerBackup::Restore::Check::Failed:
         dialogs.message(m_parent, restore.error(), Dialogs::Icon::Error);
         return;

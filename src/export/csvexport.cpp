@@ -74,7 +74,7 @@ Outcome write(const ReportTexts &list, const QString &path, ExportProgress &prog
     const int rows = list.rowCount();
     progress.setTotal(rows);
     for (int row = 0; row < rows; ++row) {
-        list.row(row, cells);
+        list.fileRow(row, cells);
         appendLine(lines, cells);
         if (!file.add(lines))
             return failure(file);

@@ -11,6 +11,8 @@
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/atomicfile.h"
+#include "platform/databaseintegrity.h"
+#include "platform/databaseuse.h"
 #include "platform/files.h"
 #include "platform/tabledatabase.h"
 
@@ -47,6 +49,22 @@ QByteArray systemPath(const QString &path)
     return QFile::encodeName(path);
 }
 
+// Whether the file opens with the password and holds a ledger's fields.
+bool isLedger(TableDatabase &database, const QString &path, const QString &password)
+{
+    const ScopedDatabase file(database, path, checkAlias, password);
+    if (!file)
+        return false;
+    const QList<FieldDefinition> fields = LedgerStore::fields();
+    if (database.fieldCount() != fields.size())
+        return false;
+    for (int position = 1; position <= fields.size(); ++position) {
+        if (database.fieldName(position) != fields[position - 1].name)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Outcome backUp(const UserSession &session, const QString &target)
@@ -63,7 +81,8 @@ Restore::Restore(TableDatabase &database, const UserSession &session)
 
 Restore::~Restore() = default;
 
-Restore::Check Restore::prepare(const QString &backupPath)
+Restore::Check Restore::prepare(const QString &backupPath,
+                                const std::function<void()> &whileChecking)
 {
     const QString &ledger = m_session.files().ledger;
     // Named so that one a crash leaves behind is cleared at the next start.
@@ -79,28 +98,29 @@ Restore::Check Restore::prepare(const QString &backupPath)
         m_copy.reset();
         return Check::Failed;
     }
-    if (!copyIsTheUsersLedger()) {
+    const Check check = checkFile(m_database, m_copy->fileName(),
+                                  LedgerStore::password(m_session.userName()), whileChecking);
+    if (check != Check::Usable)
         m_copy.reset();
-        return Check::NotTheUsersBackup;
-    }
-    return Check::Usable;
+    if (check == Check::Damaged)
+        m_error = restoreFailed(u"备份文件 %1 已损坏，不能用来恢复。"_s.arg(native(backupPath)));
+    return check;
 }
 
-bool Restore::copyIsTheUsersLedger()
+Restore::Check Restore::checkFile(TableDatabase &database, const QString &path,
+                                  const QString &password,
+                                  const std::function<void()> &whileChecking)
 {
-    const QString previous = m_database.currentAlias();
-    bool usable = m_database.open(m_copy->fileName(), checkAlias,
-                                  LedgerStore::password(m_session.userName()));
-    if (usable) {
-        const QList<FieldDefinition> fields = LedgerStore::fields();
-        usable = m_database.fieldCount() == fields.size();
-        for (int position = 1; usable && position <= fields.size(); ++position)
-            usable = m_database.fieldName(position) == fields[position - 1].name;
-        m_database.close(checkAlias);
-    }
-    if (!previous.isEmpty())
-        m_database.makeCurrent(previous);
-    return usable;
+    if (!isLedger(database, path, password))
+        return Check::NotTheUsersBackup;
+    const auto goOn = [&whileChecking] {
+        if (whileChecking)
+            whileChecking();
+        return true;
+    };
+    return DatabaseIntegrity::check(path, password, goOn) == DatabaseIntegrity::Result::Sound
+               ? Check::Usable
+               : Check::Damaged;
 }
 
 Outcome Restore::reopen(const QString &failure)

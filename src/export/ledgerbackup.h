@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "platform/outcome.h"
@@ -28,6 +29,9 @@ public:
         // Not a ledger that opens with the user's password: another user's backup, a plain
         // database, an empty or a garbled file.
         NotTheUsersBackup,
+        // The user's backup, but damaged: a page that cannot be read, an index that does not
+        // agree with its table. error() says so.
+        Damaged,
         // The copy beside the ledger could not be made; error() says why.
         Failed,
     };
@@ -35,15 +39,21 @@ public:
     Restore(TableDatabase &database, const UserSession &session);
     ~Restore();
 
-    // Copies the backup beside the ledger and checks the copy. The ledger is not touched.
-    Check prepare(const QString &backupPath);
+    // Copies the backup beside the ledger and checks the copy, whole. The ledger is not
+    // touched. `whileChecking` is called now and then while the check reads the copy.
+    Check prepare(const QString &backupPath, const std::function<void()> &whileChecking = {});
     // Puts the checked copy in place of the ledger and opens it. On failure the previous
     // ledger is open again and the outcome says what failed.
     Outcome replace();
     const QString &error() const { return m_error; }
 
+    // The check prepare() makes of its copy: the file opens with the password, holds a
+    // ledger's fields and is sound throughout (SQLite's integrity check, which also finds an
+    // index that does not agree with its table). Never Failed.
+    static Check checkFile(TableDatabase &database, const QString &path, const QString &password,
+                           const std::function<void()> &whileChecking = {});
+
 private:
-    bool copyIsTheUsersLedger();
     // Opens the ledger under its alias again; adds the engine's reason to `failure` if not.
     Outcome reopen(const QString &failure);
 

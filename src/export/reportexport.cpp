@@ -8,7 +8,6 @@
 #include "export/reporttexts.h"
 #include "export/spreadsheetexport.h"
 #include "export/workbookexport.h"
-#include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/dialogs.h"
@@ -44,7 +43,6 @@ ReportExport::writeAsPass(const std::function<Outcome(ExportProgress &)> &write)
 
 bool ReportExport::finish(bool written, const QString &error)
 {
-    m_context.database.makeCurrent(LedgerStore::alias);
     if (m_progressBar != nullptr)
         m_progressBar->reset();
     if (written)

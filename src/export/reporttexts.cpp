@@ -22,6 +22,12 @@ bool readsAsNumber(const QString &text)
     return number.match(text).hasMatch();
 }
 
+bool startsLikeAFormula(const QString &text)
+{
+    static const QString starts = u"=+-@\t\r"_s;
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
 } // namespace
 
 ReportTexts::ReportTexts(const ReportListModel &list) : m_list(list)
@@ -47,11 +53,20 @@ QString ReportTexts::text(int row, int column) const
     return m_list.text(row, column);
 }
 
-void ReportTexts::row(int row, QStringList &cells) const
+QString ReportTexts::fileText(int row, int column) const
+{
+    QString text = m_list.text(row, column);
+    if (startsLikeAFormula(text) && m_list.cell(row, column).kind() == ReportCell::Kind::Text &&
+        !amount(row, column))
+        text.prepend(u'\'');
+    return text;
+}
+
+void ReportTexts::fileRow(int row, QStringList &cells) const
 {
     cells.resize(columnCount());
     for (int column = 0; column < columnCount(); ++column)
-        cells[column] = m_list.text(row, column);
+        cells[column] = fileText(row, column);
 }
 
 std::optional<double> ReportTexts::amount(int row, int column) const

@@ -20,8 +20,12 @@ public:
     // A zero-width column, which the list does not show.
     bool isHidden(int column) const;
     QString text(int row, int column) const;
-    // Fills `cells` with the texts of one row.
-    void row(int row, QStringList &cells) const;
+    // The text as a spreadsheet file (.csv, .xls) holds it: a text that a spreadsheet program
+    // would run as a formula (one beginning with "=", "+", "-", "@", a tab or a CR) gets a
+    // leading "'", which keeps it plain text there; numbers, negative ones too, stay as shown.
+    QString fileText(int row, int column) const;
+    // Fills `cells` with the file texts of one row.
+    void fileRow(int row, QStringList &cells) const;
     // The number an amount cell holds, as it shows (two decimals). A cell of an amount column
     // (金额, 支出, 收入, 结余) that holds the text of a number counts as well. Nothing for
     // other cells.

@@ -1,8 +1,6 @@
 #include "export/spreadsheetexport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -13,6 +11,8 @@
 #include "export/exporttextfile.h"
 #include "export/reporttexts.h"
 #include "export/xlsdocument.h"
+#include "platform/databaseuse.h"
+#include "platform/privatefolder.h"
 #include "platform/tabledatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -21,8 +21,7 @@ namespace SpreadsheetExport {
 
 namespace {
 
-const QString copyAlias = u"temp"_s;
-const QString readAlias = u"edb"_s;
+const QString tableAlias = u"temp"_s;
 // Rows per transaction while the table is filled: no window repaints while one runs, so it must
 // stay well under a tenth of a second; fewer rows would cost more transactions.
 constexpr int rowsPerBatch = 8192;
@@ -45,37 +44,8 @@ QList<FieldDefinition> fieldsFor(const QStringList &titles)
     return fields;
 }
 
-// Removes the table file however the export ends: it holds the user's records unencrypted.
-class TemporaryTable
+Outcome copyRows(TableDatabase &database, const ReportTexts &list, ExportProgress &progress)
 {
-public:
-    explicit TemporaryTable(TableDatabase &database) : m_database(database) {}
-    ~TemporaryTable()
-    {
-        // An alias that is not open is left alone.
-        m_database.close(copyAlias);
-        m_database.close(readAlias);
-        QFile::remove(m_path);
-        QFile::remove(m_path + u"-journal"_s);
-    }
-    const QString &path() const { return m_path; }
-
-private:
-    TableDatabase &m_database;
-    const QString m_path = temporaryTablePath();
-};
-
-Outcome copyRows(TableDatabase &database, const ReportTexts &list, const QString &tablePath,
-                 ExportProgress &progress)
-{
-    // The table is removed however the export ends, so it needs no sync to survive a crash.
-    if (!database.create(tablePath, fieldsFor(list.titles()), QString()) ||
-        !database.open(tablePath, copyAlias, QString()) || !database.setScratch())
-        return Outcome::failure(database.lastError());
-    if (!QFile::setPermissions(tablePath, QFile::ReadOwner | QFile::WriteOwner))
-        return Outcome::failure(
-            u"无法设置临时文件 %1 的权限"_s.arg(QDir::toNativeSeparators(tablePath)));
-
     // The records of a batch keep their lists from batch to batch.
     const int rows = list.rowCount();
     const int columns = list.columnCount();
@@ -85,21 +55,18 @@ Outcome copyRows(TableDatabase &database, const ReportTexts &list, const QString
         for (int row = first; row < first + int(batch.size()); ++row) {
             QList<QVariant> &cells = batch[std::size_t(row - first)];
             for (int column = 0; column < columns; ++column)
-                cells[column] = list.text(row, column);
+                cells[column] = list.fileText(row, column);
             progress.advance(row + 1);
         }
         if (!database.appendRecords(batch))
             return Outcome::failure(database.lastError());
     }
-    database.close(copyAlias);
     return Outcome::success();
 }
 
-Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QString &tablePath,
-                      const QString &path, ExportProgress &progress)
+Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QString &path,
+                      ExportProgress &progress)
 {
-    if (!database.open(tablePath, readAlias, QString()))
-        return Outcome::failure(database.lastError());
     ExportTextFile file(path, ExportTextFile::BeyondGbk::CharacterReferences);
     if (!file.open() || !file.addEncoded(XlsDocument::head()))
         return Outcome::failure(file.error());
@@ -134,36 +101,35 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
         file.addLine(line);
     if (!file.commit())
         return Outcome::failure(file.error());
-    database.close(readAlias);
     return Outcome::success();
 }
 
 } // namespace
-
-QString temporaryFolder()
-{
-    const QString named = qEnvironmentVariable("temp");
-    return named.isEmpty() ? QDir::tempPath() : named;
-}
-
-QString temporaryTablePath()
-{
-    return QDir(temporaryFolder()).filePath(u"temp.edl"_s);
-}
 
 Outcome write(TableDatabase &database, const ReportTexts &list, const QString &path,
               ExportProgress &progress)
 {
     if (list.columnCount() == 0)
         return Outcome::failure(u"没有可导出的列！！"_s);
-    // The table is removed after the export: the document must not take its place.
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(temporaryTablePath()).absoluteFilePath())
-        return Outcome::failure(u"不能导出到临时表文件：%1"_s.arg(QDir::toNativeSeparators(path)));
     progress.setTotal(2 * qint64(list.rowCount()));
-    const TemporaryTable table(database);
-    if (Outcome copied = copyRows(database, list, table.path(), progress); !copied)
+    // The table's folder is this export's alone, so no other export can replace, read or
+    // remove the table while it is filled and read.
+    const PrivateFolder folder;
+    if (!folder.isValid())
+        return Outcome::failure(folder.error());
+    const QString tablePath = folder.filePath(u"temp.edl"_s);
+    if (!database.create(tablePath, fieldsFor(list.titles()), QString()))
+        return Outcome::failure(database.lastError());
+    const ScopedDatabase table(database, tablePath, tableAlias, QString());
+    if (!table || !database.setScratch())
+        return Outcome::failure(database.lastError());
+    // Open, the table needs no name any more: without one it holds the records only while this
+    // export runs, and a crash leaves nothing of them behind. (Where an open file cannot lose
+    // its name, it goes with the folder.)
+    QFile::remove(tablePath);
+    if (Outcome copied = copyRows(database, list, progress); !copied)
         return copied;
-    Outcome written = writeDocument(database, list, table.path(), path, progress);
+    Outcome written = writeDocument(database, list, path, progress);
     if (written)
         progress.finish();
     return written;

@@ -1,8 +1,6 @@
 #include "export/workbookexport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <vector>
@@ -10,8 +8,8 @@
 
 #include "export/exportprogress.h"
 #include "export/reporttexts.h"
-#include "export/spreadsheetexport.h"
 #include "platform/files.h"
+#include "platform/privatefolder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -153,22 +151,20 @@ Outcome write(const ReportTexts &list, const QString &path, ExportProgress &prog
     if (list.rowCount() >= mostRows)
         return failure(u"工作簿最多容纳 %1 行数据"_s.arg(mostRows - 1));
 
-    // Built in the temporary folder, readable by its owner only, and copied over the target
-    // only once it is complete.
-    const QString folder = SpreadsheetExport::temporaryFolder();
-    QTemporaryFile building(QDir(folder).filePath(u"workbook-XXXXXX.xlsx"_s));
-    if (!building.open())
-        return failure(reasonFor(LXW_ERROR_CREATING_XLSX_FILE));
-    building.close();
-
-    Workbook workbook(building.fileName(), QFile::encodeName(folder));
+    // Built in a folder of this export's own, which goes with it, without a name where the
+    // system allows, and copied over the target only once it is complete.
+    PrivateFolder folder;
+    if (!folder.isValid())
+        return failure(folder.error());
+    const QString building = folder.namelessFile(u"workbook.xlsx"_s);
+    Workbook workbook(building, QFile::encodeName(folder.path()));
     if (workbook.get() == nullptr)
         return failure(reasonFor(LXW_ERROR_CREATING_XLSX_FILE));
     if (Outcome filled = fill(workbook.get(), list, progress); !filled)
         return filled;
     if (const lxw_error error = workbook.close())
         return failure(reasonFor(error));
-    if (Outcome copied = Files::copyOver(building.fileName(), path); !copied)
+    if (Outcome copied = Files::copyOver(building, path); !copied)
         return copied;
     progress.finish();
     return Outcome::success();

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,13 @@ QString reasonFor(int code)
     default:
         return u"系统错误 %1"_s.arg(code);
     }
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 QByteArray systemPath(const QString &path)
@@ -111,24 +119,42 @@ bool AtomicFile::open()
         return fail(EISDIR);
     m_targetExisted = targetExists;
 
-    const QString base = QDir(folder).filePath(u"."_s + stem + temporaryMarker);
+    // What the file gets once it has replaced the target; until then it is its owner's alone.
+    if (privateFolder)
+        m_finalMode = 0600;
+    else if (m_targetExisted)
+        m_finalMode = targetStatus.st_mode & 0777;
+    else
+        m_finalMode = 0666 & ~currentUmask();
+    m_temporaryStem = QDir(folder).filePath(u"."_s + stem + temporaryMarker);
+#ifdef O_TMPFILE
+    // A file without a name, given one only when it is complete: a crash leaves nothing.
+    // Naming it goes through /proc, so without /proc the named temporary file serves.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        m_descriptor =
+            ::open(systemPath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (m_descriptor >= 0)
+            return true;
+        // A file system that cannot make one says so in several ways; the named file serves.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT && errno != EINVAL)
+            return fail(errno);
+    }
+#endif
+    return createNamed();
+}
+
+bool AtomicFile::createNamed()
+{
     while (m_descriptor < 0) {
-        m_temporaryPath = base + randomText();
+        m_temporaryPath = m_temporaryStem + randomText();
         m_descriptor = ::open(systemPath(m_temporaryPath).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privateFolder ? 0600 : 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_descriptor < 0 && errno != EEXIST) {
             const int code = errno;
             m_temporaryPath.clear();
             return fail(code);
         }
     }
-    // Set before any byte is written, so the content is never readable by more people than
-    // the finished file will be.
-    if (privateFolder && ::fchmod(m_descriptor, 0600) != 0)
-        return fail(errno);
-    if (!privateFolder && m_targetExisted &&
-        ::fchmod(m_descriptor, targetStatus.st_mode & 0777) != 0)
-        return fail(errno);
     return true;
 }
 
@@ -147,18 +173,46 @@ bool AtomicFile::commit()
         return false;
     if (::fsync(m_descriptor) != 0)
         return fail(errno);
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    if (::close(descriptor) != 0)
-        return fail(errno);
+    if (m_temporaryPath.isEmpty()) {
+        // A new file gets its final name at once, so that it never has another.
+        if (!m_targetExisted && linkAs(m_path))
+            return finish();
+        while (!m_failed && !linkAs(m_temporaryStem + randomText())) {
+        }
+        if (m_failed)
+            return false;
+    }
     if (::rename(systemPath(m_temporaryPath).constData(), systemPath(m_path).constData()) != 0)
         return fail(errno);
-    m_committed = true;
+    return finish();
+}
 
-    // The rename is durable only once the folder's entry is on disk as well.
-    const int code = syncFolder(QFileInfo(m_path).absolutePath());
-    const bool synced = code == 0;
-    if (!synced) {
+bool AtomicFile::linkAs(const QString &path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, systemPath(path).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        if (path != m_path)
+            m_temporaryPath = path;
+        return true;
+    }
+    // A name that is taken is no failure: the caller tries another.
+    return errno == EEXIST ? false : fail(errno);
+}
+
+bool AtomicFile::finish()
+{
+    m_temporaryPath.clear();
+    m_committed = true;
+    // Readable by others, where the target is meant to be, only now that it has replaced it.
+    const int descriptor = std::exchange(m_descriptor, -1);
+    int code = m_finalMode == 0600 || ::fchmod(descriptor, m_finalMode) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && code == 0)
+        code = errno;
+    // The new name is durable only once the folder's entry is on disk as well.
+    if (code == 0)
+        code = syncFolder(QFileInfo(m_path).absolutePath());
+    if (code != 0) {
         m_failed = true;
         m_error = u"文件 %1 已保存，但无法确认它已写入磁盘（%2）。"_s.arg(
             QDir::toNativeSeparators(m_path), reasonFor(code));

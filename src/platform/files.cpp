@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/atomicfile.h"
 
 using namespace Qt::StringLiterals;
@@ -75,27 +80,71 @@ bool remove(const QString &path)
     return QFile::remove(path);
 }
 
-Outcome copyOver(const QString &source, const QString &target)
+namespace {
+
+// Closes a file descriptor however the scope is left.
+class Descriptor
 {
-    const QString cannotRead = u"无法读取文件 %1，%2 没有改动。"_s.arg(
-        QDir::toNativeSeparators(source), QDir::toNativeSeparators(target));
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return Outcome::failure(cannotRead);
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+QString tooLarge(const QString &shown, qint64 largest)
+{
+    return u"文件 %1 太大，不能使用：最多 %2 MB。"_s.arg(shown).arg(largest / (1024 * 1024));
+}
+
+} // namespace
+
+Outcome copyOver(const QString &source, const QString &target, qint64 largest)
+{
+    const QString shown = QDir::toNativeSeparators(source);
+    const Outcome cannotRead = Outcome::failure(u"无法读取文件 %1。"_s.arg(shown));
+    // Opened without waiting, so that a pipe cannot hold the program until someone writes to
+    // it; what is open is then looked at, not the name, which may meanwhile name another file.
+    const Descriptor input(::open(QFile::encodeName(source).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status = {};
+    if (input.get() < 0 || ::fstat(input.get(), &status) != 0)
+        return cannotRead;
+    if (!S_ISREG(status.st_mode))
+        return Outcome::failure(u"%1 不是普通文件，不能读取。"_s.arg(shown));
+    if (status.st_size > largest)
+        return Outcome::failure(tooLarge(shown, largest));
+
     AtomicFile output(target);
     if (!output.open())
         return Outcome::failure(output.error());
     // In pieces, so that a large ledger is not held in memory at once.
-    constexpr qint64 chunkSize = 1 << 20;
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(chunkSize);
-        if (input.error() != QFileDevice::NoError || chunk.isEmpty())
-            return Outcome::failure(cannotRead);
-        if (!output.write(chunk))
+    constexpr qsizetype chunkSize = 1 << 20;
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t read = ::read(input.get(), chunk.data(), size_t(chunkSize));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return cannotRead;
+        if (read == 0)
+            break;
+        // A file that grows while it is copied is held to the same limit.
+        copied += read;
+        if (copied > largest)
+            return Outcome::failure(tooLarge(shown, largest));
+        if (!output.write(QByteArrayView(chunk.constData(), read)))
             return Outcome::failure(output.error());
     }
-    if (input.error() != QFileDevice::NoError)
-        return Outcome::failure(cannotRead);
     if (!output.commit())
         return Outcome::failure(output.error());
     return Outcome::success();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 #include "platform/outcome.h"
 
 // File and folder services. Paths are the platform's own; nothing here shows a message.
@@ -22,8 +24,11 @@ QByteArray readAll(const QString &path);
 // Creates or replaces the file; on failure the old content stays.
 Outcome writeAll(const QString &path, const QByteArray &bytes);
 bool remove(const QString &path);
-// Copies source over target in pieces; on failure the target stays as it was.
-Outcome copyOver(const QString &source, const QString &target);
+// Copies source over target in pieces; on failure the target stays as it was. Only a regular
+// file of at most `largest` bytes is copied: a folder, a pipe, a device or a larger file is
+// refused before anything is read. The messages name the source, the file the user chose.
+Outcome copyOver(const QString &source, const QString &target,
+                 qint64 largest = std::numeric_limits<qint64>::max());
 // The QTemporaryFile template under which a new database for the target is built beside it,
 // so that removeLeftovers() knows what a creation cut short left behind.
 QString creationTemplate(const QString &target);

@@ -86,9 +86,10 @@ void SettingsWindow::chooseBackground()
     const Dialogs::FileResult chosen = m_context.dialogs.file(this, request);
     if (!chosen.confirmed)
         return;
-    // The bytes go unchanged, whatever the picture's format: it is read by its content.
     // A copy that fails leaves the previous picture whole and showing.
-    if (Files::copyOver(chosen.path, Pictures::customBackgroundPath(m_context)))
+    if (const Outcome kept = Pictures::keepCustomBackground(m_context, chosen.path); !kept)
+        m_context.dialogs.message(this, kept.error(), Dialogs::Icon::Error);
+    else
         emit backgroundPreviewed(Pictures::customBackground(m_context));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/files.h"
+#include "platform/privatefolder.h"
 #include "platform/tabledatabase.h"
 #include "users/userstore.h"
 
@@ -28,6 +29,8 @@ Outcome Startup::prepareFiles()
     }
     // Where the system keeps no locks, nothing is removed and the program runs on all the same.
     m_running.lock(FileLock::Kind::Shared);
+    // Each private folder names the process that made it: only those whose process is gone go.
+    PrivateFolder::removeLeftovers();
 
     if (!Files::fileExists(m_context.userStorePath()) &&
         !UserStore::createEmpty(m_context.database, m_context.userStorePath()))

@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 #include "export/csvexport.h"
 #include "export/exportprogress.h"
@@ -156,6 +160,18 @@ void fillManyRows(ReportListModel &list, int rows)
         list.appendRow(u"2012-03-09 星期五"_s);
         list.setCell(row, 1, ReportCell::amount(row));
         list.setText(row, 2, u"备注"_s);
+    }
+}
+
+// Rows that say whose list they come from in every cell but the amount.
+void fillNamedRows(ReportListModel &list, const QString &name, int rows)
+{
+    list.setColumns({{u"日期"_s, 130}, {u"金额"_s, 120}, {u"备注"_s, 110}});
+    for (int row = 0; row < rows; ++row) {
+        list.appendRow(name);
+        list.setText(row, 0, u"2012-03-09 %1"_s.arg(name));
+        list.setCell(row, 1, ReportCell::amount(row));
+        list.setText(row, 2, u"%1 的第 %2 行"_s.arg(name).arg(row));
     }
 }
 
@@ -423,33 +439,151 @@ private slots:
         QCOMPARE(folderEntries(m_temporary->path()), QStringList());
     }
 
-    void temporaryTableIsPrivateWhileItLasts()
+    // While an export runs, its temporary files are in a folder of its own that only its owner
+    // may enter, under a name nobody can guess, and have no name there while they hold rows:
+    // the .xls export's table once it is open, the workbook's pieces. Nothing is left afterwards.
+    void temporaryFilesArePrivateWhileTheyLast_data()
     {
+        QTest::addColumn<Format>("format");
+        QTest::newRow("xls") << Format::Xls;
+        QTest::newRow("xlsx") << Format::Xlsx;
+    }
+    void temporaryFilesArePrivateWhileTheyLast()
+    {
+        QFETCH(Format, format);
         ReportListModel list;
         fillManyRows(list, 600);
-        const QString table = QDir(m_temporary->path()).filePath(u"temp.edl"_s);
-        QCOMPARE(SpreadsheetExport::temporaryTablePath(), table);
-        QList<int> seen;
+        QStringList seen;
         const Outcome written =
-            exportAs(Format::Xls, m_database, list, m_folder->filePath(u"a.xls"_s),
+            exportAs(format, m_database, list, m_folder->filePath(u"a"_s),
                      ExportProgress(0, [&](qint64, qint64) {
-                         seen.append(QFileInfo::exists(table) ? permissionsOf(table) : -1);
+                         const QStringList entries = folderEntries(m_temporary->path());
+                         if (seen.isEmpty() && entries.size() == 1) {
+                             const QString folder = QDir(m_temporary->path()).filePath(entries[0]);
+                             seen = QStringList{entries[0].left(7),
+                                                QString::number(permissionsOf(folder), 8)} +
+                                    folderEntries(folder);
+                         }
                      }));
         QVERIFY2(written, qPrintable(written.error()));
-        QVERIFY(!seen.isEmpty());
-        QCOMPARE(seen.first(), 0600);
+        QCOMPARE(seen, (QStringList{u"ordanu-"_s, u"700"_s}));
         QCOMPARE(folderEntries(m_temporary->path()), QStringList());
     }
 
-    void documentCannotTakeTheTemporaryTablesPlace()
+    // Two exports at once through two connections of the engine, as two windows or two program
+    // instances of one account would run them: each file holds all of its own list's rows and
+    // nothing of the other's.
+    void twoExportsAtOnceKeepTheirOwnRows()
     {
-        ReportListModel list;
-        fillSmallList(list);
-        const QString table = SpreadsheetExport::temporaryTablePath();
-        const Outcome written = exportAs(Format::Xls, m_database, list, table);
-        QCOMPARE(written.error(),
-                 u"不能导出到临时表文件：%1"_s.arg(QDir::toNativeSeparators(table)));
+        ReportListModel first;
+        ReportListModel second;
+        fillNamedRows(first, u"甲"_s, 3000);
+        fillNamedRows(second, u"乙"_s, 2000);
+        const QString firstPath = m_folder->filePath(u"甲.xls"_s);
+        const QString secondPath = m_folder->filePath(u"乙.xls"_s);
+        TableDatabase otherConnection;
+        Outcome inner = Outcome::failure(u"not run"_s);
+        bool started = false;
+        // The second export runs whole while the first one fills its table.
+        const Outcome outer = exportAs(
+            Format::Xls, m_database, first, firstPath, ExportProgress(0, [&](qint64, qint64) {
+                if (std::exchange(started, true))
+                    return;
+                inner = exportAs(Format::Xls, otherConnection, second, secondPath);
+            }));
+        QVERIFY2(outer, qPrintable(outer.error()));
+        QVERIFY2(inner, qPrintable(inner.error()));
+        QCOMPARE(textRows(readWithPython(xlsReader, firstPath)[u"rows"_s]), shownCells(first));
+        QCOMPARE(textRows(readWithPython(xlsReader, secondPath)[u"rows"_s]), shownCells(second));
         QCOMPARE(folderEntries(m_temporary->path()), QStringList());
+    }
+
+    // Two processes of one account exporting at the same time, with the same temporary folder:
+    // every export succeeds, and every file is exactly the one its own list gives. The number
+    // of exports each is ORDANU_CONCURRENT_EXPORTS (a longer run by hand), else 20.
+    void twoProcessesExportingAtOnceKeepTheirOwnRows()
+    {
+        bool set = false;
+        const int exports = qEnvironmentVariableIntValue("ORDANU_CONCURRENT_EXPORTS", &set);
+        const int count = set && exports > 0 ? exports : 20;
+        const QStringList names = {u"甲"_s, u"乙"_s};
+        std::vector<QByteArray> expected;
+        std::vector<pid_t> children;
+        for (const QString &name : names) {
+            ReportListModel list;
+            fillNamedRows(list, name, 500);
+            const QString reference = m_folder->filePath(name + u".xls"_s);
+            QVERIFY(exportAs(Format::Xls, m_database, list, reference));
+            expected.push_back(Files::readAll(reference));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                TableDatabase database;
+                int failures = 0;
+                for (int i = 0; i < count; ++i) {
+                    const QString path = m_folder->filePath(u"%1-%2.xls"_s.arg(name).arg(i));
+                    failures += exportAs(Format::Xls, database, list, path) ? 0 : 1;
+                }
+                _exit(std::min(failures, 100));
+            }
+            QVERIFY(child > 0);
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        int mixed = 0;
+        for (int who = 0; who < names.size(); ++who) {
+            for (int i = 0; i < count; ++i) {
+                const QString path = m_folder->filePath(u"%1-%2.xls"_s.arg(names[who]).arg(i));
+                mixed += Files::readAll(path) == expected[size_t(who)] ? 0 : 1;
+            }
+        }
+        QCOMPARE(mixed, 0);
+        QCOMPARE(folderEntries(m_temporary->path()), QStringList());
+    }
+
+    // A text that a spreadsheet program would run as a formula goes into the file as plain
+    // text, behind a "'"; amounts stay numbers, negative ones too, and the list is unchanged.
+    void formulaLikeTextIsWrittenAsPlainText_data() { readerSeesTheListsCells_data(); }
+    void formulaLikeTextIsWrittenAsPlainText()
+    {
+        QFETCH(Format, format);
+        QFETCH(QString, reader);
+        const QStringList remarks = {u"=HYPERLINK(\"http://example.com\",\"看\")"_s,
+                                     u"+1"_s,
+                                     u"-2+3"_s,
+                                     u"@SUM(A1)"_s,
+                                     u"\t=1"_s,
+                                     u"\r=1"_s,
+                                     u"a=b"_s,
+                                     u"早饭"_s};
+        ReportListModel list;
+        list.setColumns({{u"金额"_s, 120}, {u"备注"_s, 110}, {u"结余"_s, 80}});
+        for (int row = 0; row < remarks.size(); ++row) {
+            list.appendRow(remarks[row]);
+            list.setCell(row, 0, ReportCell::amount(-12.5 - row));
+            list.setText(row, 1, remarks[row]);
+            list.setText(row, 2, u"-%1.00"_s.arg(row));
+        }
+        const QList<QStringList> shown = shownCells(list);
+        const QString path = m_folder->filePath(u"formulas"_s);
+        const Outcome written = exportAs(format, m_database, list, path);
+        QVERIFY2(written, qPrintable(written.error()));
+
+        QList<QStringList> expected = shown;
+        for (int row = 1; row < expected.size(); ++row) {
+            QString &remark = expected[row][1];
+            if (!remark.startsWith(u'a') && !remark.startsWith(u'早'))
+                remark.prepend(u'\'');
+            if (format == Format::Xls)
+                remark = withLineFeeds(remark).replace(u'\r', u'\n');
+        }
+        QCOMPARE(textRows(readWithPython(reader, path)[u"rows"_s]), expected);
+        QCOMPARE(expected[1][0], u"-12.50"_s);
+        QCOMPARE(shownCells(list), shown);
     }
 
     // The document of a list without rows holds the titles; a CSV file is not written.

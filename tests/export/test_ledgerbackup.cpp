@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 #include "export/backupcommands.h"
 #include "export/ledgerbackup.h"
@@ -9,6 +10,8 @@
 #include "ledger/usersession.h"
 #include "platform/databaseuse.h"
 #include "platform/files.h"
+#include "platform/sqliteconnection.h"
+#include "platform/sqlitestatement.h"
 #include "platform/tabledatabase.h"
 
 #include "filesizelimit.h"
@@ -78,6 +81,63 @@ struct Home
     UserSession session{home.context.databaseDir(), u"甲"_s};
     UserSession other{home.context.databaseDir(), u"乙"_s};
 };
+
+// Runs statements on a ledger file with the ledger's key, below the engine.
+void changeBelowTheEngine(const QString &path, const QStringList &statements)
+{
+    SqliteConnection connection;
+    QCOMPARE(connection.open(path, LedgerStore::password(u"甲"_s), false), SQLITE_OK);
+    for (const QString &statement : statements)
+        QVERIFY2(connection.exec(statement) == SQLITE_OK,
+                 qPrintable(QString::fromUtf8(sqlite3_errmsg(connection.get()))));
+}
+
+// What one statement gives, as text.
+QString valueOf(const QString &path, const QString &sql)
+{
+    SqliteConnection connection;
+    connection.open(path, LedgerStore::password(u"甲"_s), false);
+    SqliteStatement statement(connection.get(), sql);
+    return statement.isValid() && statement.step() == SQLITE_ROW ? statement.text(0) : QString();
+}
+
+const QString indexesOfRecords =
+    u"SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'records' "
+    "AND name <> 'records_order' ORDER BY name"_s;
+
+// 100 bytes in the middle of the day index's page overwritten, as a failing disk would.
+void damageAnIndexPage(const QString &path)
+{
+    const QString index = valueOf(path, indexesOfRecords);
+    const qint64 page =
+        valueOf(path, u"SELECT rootpage FROM sqlite_schema WHERE name = '%1'"_s.arg(index))
+            .toLongLong();
+    const qint64 pageSize = valueOf(path, u"PRAGMA page_size"_s).toLongLong();
+    QVERIFY(page > 1 && pageSize > 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek((page - 1) * pageSize + pageSize / 2));
+    QCOMPARE(file.write(QByteArray(100, '\x5a')), 100);
+}
+
+// The two text indexes trade their pages: each file is sound page by page and its schema is
+// the one the engine writes, but a search through an index finds other rows than a scan.
+void swapTheIndexes(const QString &path)
+{
+    SqliteConnection connection;
+    QCOMPARE(connection.open(path, LedgerStore::password(u"甲"_s), false), SQLITE_OK);
+    QStringList names;
+    SqliteStatement list(connection.get(), indexesOfRecords);
+    while (list.step() == SQLITE_ROW)
+        names.append(list.text(0));
+    QCOMPARE(names.size(), 2);
+    const QString rootOf = u"SELECT rootpage FROM sqlite_schema WHERE name = '%1'"_s;
+    const QString first = valueOf(path, rootOf.arg(names[0]));
+    const QString second = valueOf(path, rootOf.arg(names[1]));
+    const QString setRoot = u"UPDATE sqlite_schema SET rootpage = %1 WHERE name = '%2'"_s;
+    changeBelowTheEngine(path, {u"PRAGMA writable_schema = ON"_s, setRoot.arg(second, names[0]),
+                                setRoot.arg(first, names[1])});
+}
 
 } // namespace
 
@@ -172,6 +232,49 @@ private slots:
         QCOMPARE(home.records(), records);
         QCOMPARE(home.databaseFiles(), files);
         QCOMPARE(Files::readAll(path), chosen);
+    }
+
+    // A backup of the user's own ledger that is damaged is refused before the question, naming
+    // the chosen file; so is one that is not a regular file, which is not even read.
+    void damagedBackupIsRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bytes damaged in an index page")
+            << u"damaged"_s << u"备份文件 %1 已损坏，不能用来恢复。"_s;
+        QTest::newRow("an index that disagrees with its table")
+            << u"swapped"_s << u"备份文件 %1 已损坏，不能用来恢复。"_s;
+        QTest::newRow("a pipe") << u"pipe"_s << u"%1 不是普通文件，不能读取。"_s;
+        QTest::newRow("a folder") << u"folder"_s << u"%1 不是普通文件，不能读取。"_s;
+    }
+    void damagedBackupIsRefusedBeforeAnyQuestion()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Home home;
+        const QString path = home.home.path(u"chosen.mbk"_s);
+        if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QVERIFY(LedgerBackup::backUp(home.session, path));
+            if (kind == u"damaged")
+                damageAnIndexPage(path);
+            else
+                swapTheIndexes(path);
+        }
+        const QStringList records = home.records();
+        const QStringList files = home.databaseFiles();
+
+        home.home.dialogs.expect(u"数据恢复失败，原来的数据保持不变。\n"_s +
+                                     reason.arg(QDir::toNativeSeparators(path)),
+                                 Dialogs::Icon::Error);
+        home.restoreFrom(path);
+        QVERIFY(home.home.dialogs.done());
+        QVERIFY(home.ledgerIsCurrent());
+        QCOMPARE(home.records(), records);
+        QCOMPARE(home.databaseFiles(), files);
     }
 
     // The copy beside the ledger cannot be made (a full disk): told before any question.

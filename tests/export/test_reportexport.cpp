@@ -219,8 +219,8 @@ private slots:
                     .arg(QDir::toNativeSeparators(path));
         } else {
             qputenv("temp", QFile::encodeName(missingFolder));
-            told = u"无法创建数据库文件：%1"_s.arg(
-                QDir::toNativeSeparators(QDir(missingFolder).filePath(u"temp.edl"_s)));
+            told = u"无法在 %1 中创建临时文件夹。请检查该文件夹是否存在、是否可以写入。"_s.arg(
+                QDir::toNativeSeparators(missingFolder));
         }
         home.home.dialogs.expectFile({true, path});
         home.home.dialogs.expect(told, Dialogs::Icon::Error);

@@ -1,10 +1,12 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -12,13 +14,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "export/csvexport.h"
+#include "export/exportprogress.h"
+#include "export/ledgerbackup.h"
+#include "export/reporttexts.h"
+#include "export/spreadsheetexport.h"
+#include "export/workbookexport.h"
 #include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
+#include "ledger/usersession.h"
+#include "platform/atomicfile.h"
+#include "platform/files.h"
+#include "platform/gb18030.h"
 #include "platform/inifile.h"
+#include "platform/privatefolder.h"
+#include "platform/reportlistmodel.h"
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
 #include "platform/tabledatabase.h"
 #include "platform/textfiles.h"
+
+#include "testfiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -310,10 +326,253 @@ const Change itemListChange{
         return QString();
     }};
 
+// What the exports and the backups carry: a text that must never be found in a file that an
+// interrupted change leaves behind.
+const QString secret = u"明文秘密"_s;
+const QString exportsName = u"exports"_s;
+const QString temporaryName = u"temporary"_s;
+
+// The list step n exports: its rows say which step made them.
+std::shared_ptr<ReportListModel> listOfStep(int n)
+{
+    auto list = std::make_shared<ReportListModel>();
+    list->setColumns({{u"日期"_s, 130}, {u"金额"_s, 120}, {u"备注"_s, 110}});
+    for (int row = 0; row < 400; ++row) {
+        list->appendRow(QString());
+        list->setText(row, 0, u"2012-03-09 星期五"_s);
+        list->setCell(row, 1, ReportCell::amount(n + row));
+        list->setText(row, 2, u"%1 第 %2 次 第 %3 行"_s.arg(secret).arg(n).arg(row));
+    }
+    return list;
+}
+
+enum class ExportFormat
+{
+    Csv,
+    Xls,
+    Xlsx
+};
+
+QString exportPath(const QString &folder, ExportFormat format)
+{
+    static const char *const suffixes[] = {"csv", "xls", "xlsx"};
+    return QDir(folder).filePath(exportsName + u"/导出."_s +
+                                 QString::fromLatin1(suffixes[int(format)]));
+}
+
+Outcome exportStep(TableDatabase &database, ExportFormat format, int n, const QString &path)
+{
+    const std::shared_ptr<ReportListModel> list = listOfStep(n);
+    const ReportTexts texts(*list);
+    ExportProgress progress;
+    switch (format) {
+    case ExportFormat::Csv:
+        return CsvExport::write(texts, path, progress);
+    case ExportFormat::Xls:
+        return SpreadsheetExport::write(database, texts, path, progress);
+    case ExportFormat::Xlsx:
+        return WorkbookExport::write(texts, path, progress);
+    }
+    return Outcome::failure({});
+}
+
+// Every file below the folder, hidden ones and those in hidden folders included.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files.append(entries.next());
+    return files;
+}
+
+// No file below the folder but those allowed holds the secret in any encoding a writer uses, or
+// is a workbook; what start-up clears away is then gone, and nothing else is left over.
+QString plaintextLeft(const QString &folder, const QStringList &allowed)
+{
+    const QByteArray encodings[] = {secret.toUtf8(), Gb18030::encode(secret)};
+    for (const QString &path : filesBelow(folder)) {
+        if (allowed.contains(path))
+            continue;
+        const QByteArray bytes = Files::readAll(path);
+        for (const QByteArray &encoded : encodings) {
+            if (bytes.contains(encoded))
+                return u"the rows are readable in "_s + path;
+        }
+        if (bytes.startsWith("PK"))
+            return u"a workbook is left in "_s + path;
+    }
+    qputenv("temp", QFile::encodeName(QDir(folder).filePath(temporaryName)));
+    PrivateFolder::removeLeftovers();
+    qunsetenv("temp");
+    const QStringList left = filesBelow(QDir(folder).filePath(temporaryName)) +
+                             folderEntries(QDir(folder).filePath(temporaryName));
+    return left.isEmpty() ? QString() : u"left after start-up: "_s + left.join(u", "_s);
+}
+
+Change exportChange(ExportFormat format)
+{
+    return {
+        5,
+        [](const QString &folder) {
+            return QDir(folder).mkdir(exportsName) && QDir(folder).mkdir(temporaryName);
+        },
+        [format](const QString &folder) {
+            qputenv("temp", QFile::encodeName(QDir(folder).filePath(temporaryName)));
+            auto database = std::make_shared<TableDatabase>();
+            return std::function<bool(int)>([database, format, folder](int n) {
+                return bool(exportStep(*database, format, n, exportPath(folder, format)));
+            });
+        },
+        [format](const QString &folder, int done) {
+            const QString path = exportPath(folder, format);
+            const QString exports = QFileInfo(path).path();
+            // A kill between the two steps that replace a file leaves the complete new
+            // file under its temporary name, readable by its owner only; nothing else.
+            QStringList files{path};
+            for (const QString &name : folderEntries(exports)) {
+                const QString file = QDir(exports).filePath(name);
+                if (file == path)
+                    continue;
+                if (!AtomicFile::isTemporaryName(name) || permissionsOf(file) != 0600)
+                    return u"in the export folder: "_s + name;
+                files.append(file);
+            }
+            if (const QString left = plaintextLeft(folder, files); !left.isEmpty())
+                return left;
+            // Each the finished file of one of the two steps, as the same export writes it
+            // again (a workbook carries the time it was made: its size tells).
+            std::vector<QByteArray> expected;
+            TableDatabase database;
+            for (const int step : {done, done + 1}) {
+                const QString again = QDir(folder).filePath(u"again"_s);
+                if (!exportStep(database, format, step, again))
+                    return u"the export cannot be written again"_s;
+                expected.push_back(Files::readAll(again));
+                QFile::remove(again);
+            }
+            for (const QString &file : files) {
+                const QByteArray found = Files::readAll(file);
+                if (std::none_of(expected.begin(), expected.end(), [&](const QByteArray &bytes) {
+                        return format == ExportFormat::Xlsx ? found.size() == bytes.size()
+                                                            : found == bytes;
+                    }))
+                    return u"%1 of %2 bytes, of neither step"_s.arg(file).arg(found.size());
+            }
+            return QString();
+        }};
+}
+
+const Change csvExportChange = exportChange(ExportFormat::Csv);
+const Change xlsExportChange = exportChange(ExportFormat::Xls);
+const Change xlsxExportChange = exportChange(ExportFormat::Xlsx);
+
+const QString backupName = u"甲_BAK.mbk"_s;
+
+UserSession sessionIn(const QString &folder)
+{
+    return UserSession(Files::withTrailingSeparator(folder), ledgerUser);
+}
+
+// A ledger whose records say which version it is.
+bool writeLedger(const QString &path, int version)
+{
+    TableDatabase database;
+    if (!LedgerStore::createFile(database, path, ledgerUser) ||
+        !database.open(path, LedgerStore::alias, LedgerStore::password(ledgerUser)))
+        return false;
+    LedgerStore store(database);
+    for (int record = 0; record < 50 * (version + 1); ++record) {
+        if (!store.append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5,
+                           u"%1 %2"_s.arg(secret).arg(version)}))
+            return false;
+    }
+    return true;
+}
+
+// The ledger and backup files are the user's own, encrypted: what start-up clears away beside
+// them aside, they are all the folder holds, and nothing in it is plaintext.
+QString backupFolderLeft(const QString &folder, const QStringList &expected)
+{
+    if (const QString left = plaintextLeft(folder, {}); !left.isEmpty())
+        return left;
+    Files::removeLeftovers(folder);
+    QStringList found = folderEntries(folder);
+    found.removeAll(temporaryName);
+    return found == expected ? QString() : u"files: "_s + found.join(u", "_s);
+}
+
+const Change backupChange{
+    20,
+    [](const QString &folder) {
+        return QDir(folder).mkdir(temporaryName) &&
+               writeLedger(sessionIn(folder).files().ledger, 0);
+    },
+    [](const QString &folder) {
+        return std::function<bool(int)>([folder](int) {
+            return bool(LedgerBackup::backUp(sessionIn(folder), QDir(folder).filePath(backupName)));
+        });
+    },
+    [](const QString &folder, int) {
+        const QString ledger = QFileInfo(sessionIn(folder).files().ledger).fileName();
+        QStringList expected{backupName, ledger};
+        expected.sort();
+        if (const QString left = backupFolderLeft(folder, expected); !left.isEmpty())
+            return left;
+        return Files::readAll(QDir(folder).filePath(backupName)) ==
+                       Files::readAll(QDir(folder).filePath(ledger))
+                   ? QString()
+                   : u"the backup is not the ledger's copy"_s;
+    }};
+
+QString versionBackup(const QString &folder, int version)
+{
+    return QDir(folder).filePath(u"备份%1.mbk"_s.arg(version));
+}
+
+const Change restoreChange{
+    10,
+    [](const QString &folder) {
+        return QDir(folder).mkdir(temporaryName) &&
+               writeLedger(sessionIn(folder).files().ledger, 0) &&
+               writeLedger(versionBackup(folder, 0), 0) && writeLedger(versionBackup(folder, 1), 1);
+    },
+    [](const QString &folder) {
+        auto database = std::make_shared<TableDatabase>();
+        auto session = std::make_shared<UserSession>(sessionIn(folder));
+        if (!session->openLedger(*database))
+            _exit(2);
+        return std::function<bool(int)>([database, session, folder](int n) {
+            LedgerBackup::Restore restore(*database, *session);
+            return restore.prepare(versionBackup(folder, n % 2)) ==
+                       LedgerBackup::Restore::Check::Usable &&
+                   restore.replace();
+        });
+    },
+    [](const QString &folder, int done) {
+        const QString ledger = sessionIn(folder).files().ledger;
+        QStringList expected{QFileInfo(ledger).fileName(),
+                             QFileInfo(versionBackup(folder, 0)).fileName(),
+                             QFileInfo(versionBackup(folder, 1)).fileName()};
+        expected.sort();
+        if (const QString left = backupFolderLeft(folder, expected); !left.isEmpty())
+            return left;
+        const QByteArray found = Files::readAll(ledger);
+        for (const int step : {done, done + 1}) {
+            if (found == Files::readAll(versionBackup(folder, step % 2)))
+                return QString();
+        }
+        return u"the ledger is neither backup"_s;
+    }};
+
 const std::map<QString, const Change *> changes = {
-    {u"append"_s, &appendChange},        {u"rewrite a record"_s, &rewriteChange},
-    {u"mark and purge"_s, &purgeChange}, {u"create a ledger"_s, &createLedgerChange},
-    {u"INI write"_s, &iniChange},        {u"item list write"_s, &itemListChange},
+    {u"append"_s, &appendChange},          {u"rewrite a record"_s, &rewriteChange},
+    {u"mark and purge"_s, &purgeChange},   {u"create a ledger"_s, &createLedgerChange},
+    {u"INI write"_s, &iniChange},          {u"item list write"_s, &itemListChange},
+    {u"CSV export"_s, &csvExportChange},   {u"xls export"_s, &xlsExportChange},
+    {u"xlsx export"_s, &xlsxExportChange}, {u"backup"_s, &backupChange},
+    {u"restore"_s, &restoreChange},
 };
 
 struct KillResult

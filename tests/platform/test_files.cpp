@@ -5,9 +5,12 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "platform/files.h"
+#include "platform/privatefolder.h"
 
 #include "filesizelimit.h"
 #include "testfiles.h"
@@ -128,17 +131,37 @@ private slots:
         QCOMPARE(folderEntries(dir.path()).size(), 2);
     }
 
-    void copyFromMissingSourceKeepsTarget()
+    // Only a regular file within the limit is copied; anything else is refused before a byte is
+    // read (a pipe would block the copy for ever, a device would never end), naming the file
+    // that was chosen, and the target stays as it was.
+    void copyRefusesWhatIsNotARegularFile_data()
     {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << u"missing"_s << u"无法读取文件 %1。"_s;
+        QTest::newRow("folder") << u"folder"_s << u"%1 不是普通文件，不能读取。"_s;
+        QTest::newRow("pipe") << u"pipe"_s << u"%1 不是普通文件，不能读取。"_s;
+        QTest::newRow("device") << u"/dev/zero"_s << u"%1 不是普通文件，不能读取。"_s;
+        QTest::newRow("larger than allowed")
+            << u"large"_s << u"文件 %1 太大，不能使用：最多 1 MB。"_s;
+    }
+    void copyRefusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, error);
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600), 0);
+        QVERIFY(Files::writeAll(dir.filePath(u"large"_s), patternBytes(1024 * 1024 + 1)));
+        const QStringList before = folderEntries(dir.path());
         const QString target = dir.filePath(u"target"_s);
         QVERIFY(Files::writeAll(target, QByteArrayLiteral("kept")));
-        const Outcome copied = Files::copyOver(dir.filePath(u"source"_s), target);
-        QVERIFY(!copied);
-        QCOMPARE(copied.error(),
-                 u"无法读取文件 %1，%2 没有改动。"_s.arg(dir.filePath(u"source"_s), target));
+
+        const QString path = QDir(dir.path()).filePath(source);
+        const Outcome copied = Files::copyOver(path, target, 1024 * 1024);
+        QCOMPARE(copied.error(), error.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(Files::readAll(target), QByteArrayLiteral("kept"));
-        QCOMPARE(folderEntries(dir.path()), QStringList{u"target"_s});
+        QCOMPARE(folderEntries(dir.path()), before + QStringList{u"target"_s});
     }
 
     void writeWhereNoFileCanBe_data()
@@ -209,6 +232,23 @@ private slots:
         QCOMPARE(permissionsOf(copied), expected);
     }
 
+    // A save in progress has no name in the folder: whatever stops it, nothing half-written
+    // stays beside the target, readable or not.
+    void unfinishedSaveHasNoName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"导出.csv"_s);
+        QVERIFY(Files::writeAll(path, "old"));
+        {
+            AtomicFile file(path);
+            QVERIFY(file.open());
+            QVERIFY(file.write(patternBytes(100000)));
+            QCOMPARE(folderEntries(dir.path()), QStringList{u"导出.csv"_s});
+        }
+        QCOMPARE(folderEntries(dir.path()), QStringList{u"导出.csv"_s});
+        QCOMPARE(Files::readAll(path), QByteArray("old"));
+    }
+
     void privateDirectory()
     {
         QTemporaryDir dir;
@@ -238,16 +278,10 @@ private slots:
             return Files::writeAll(dir.filePath(name), "x");
         };
 
-        // The name a save uses while it runs, left behind as if the program had been killed.
-        QString saving;
-        {
-            AtomicFile file(dir.filePath(u"配置.ini"_s));
-            QVERIFY(file.open());
-            const QStringList during = folderEntries(dir.path());
-            QCOMPARE(during.size(), 1);
-            saving = during.first();
-        }
-        QVERIFY(saving.startsWith(u".配置.ini.saving-"_s));
+        // The name a save takes just before it replaces its target, or all along where a file
+        // cannot be made without a name, left behind as if the program had been killed.
+        const QString saving = u".配置.ini.saving-Ab12Cd"_s;
+        QVERIFY(AtomicFile::isTemporaryName(saving));
         // And the name the engine builds a new database under, with what SQLite puts beside it.
         QString creating;
         {
@@ -276,6 +310,40 @@ private slots:
         QStringList remaining = folderEntries(dir.path());
         remaining.sort();
         QCOMPARE(remaining, expected);
+    }
+
+    // Start-up removes the private folders of this account whose process is gone, and nothing
+    // else: not those of a running process, not a link that looks like one, not other folders.
+    void removeLeftoverPrivateFolders()
+    {
+        QTemporaryDir temporary;
+        qputenv("temp", QFile::encodeName(temporary.path()));
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            _exit(0);
+        QVERIFY(gone > 0 && ::waitpid(gone, nullptr, 0) == gone);
+        const QString ofGone = u"ordanu-%1-Ab12Cd34"_s.arg(gone);
+        const QString running = u"ordanu-%1-Ef56Gh78"_s.arg(QCoreApplication::applicationPid());
+        const QString link = u"ordanu-%1-Ij90Kl12"_s.arg(gone);
+        const QString other = u"ordanu-notes"_s;
+        const QDir folder(temporary.path());
+        for (const QString &name : {ofGone, running, other}) {
+            QVERIFY(folder.mkdir(name));
+            QVERIFY(Files::writeAll(folder.filePath(name + u"/temp.edl"_s), "rows"));
+        }
+        QVERIFY(QFile::link(folder.filePath(other), folder.filePath(link)));
+        {
+            PrivateFolder made;
+            QVERIFY(made.isValid());
+            QCOMPARE(permissionsOf(made.path()), 0700);
+            PrivateFolder::removeLeftovers();
+            QVERIFY(QFileInfo(made.path()).isDir());
+        }
+        qunsetenv("temp");
+        QStringList kept{link, other, running};
+        kept.sort();
+        QCOMPARE(folderEntries(temporary.path()), kept);
+        QCOMPARE(folderEntries(folder.filePath(other)), QStringList{u"temp.edl"_s});
     }
 
     void directoriesAndFiles()

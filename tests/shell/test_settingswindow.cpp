@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "appearance/pictures.h"
 #include "shell/settingswindow.h"
 #include "appearance/skin.h"
@@ -350,22 +352,31 @@ private slots:
     void chooseBackground_data()
     {
         QTest::addColumn<QByteArray>("source"); // the chosen file's bytes
+        QTest::addColumn<bool>("pipe");         // the chosen file is a pipe instead
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("copied");
-        QTest::addColumn<QSize>("shown"); // afterwards; empty: an empty box
-        QTest::newRow("gif") << gif << true << true << QSize(1, 1);
-        QTest::newRow("bmp") << picture("BMP", QSize(4, 3)) << true << true << QSize(4, 3);
-        QTest::newRow("not a picture") << QByteArray("hello") << true << true << QSize();
-        QTest::newRow("dialog cancelled") << gif << false << false << marker;
-        QTest::newRow("file gone") << QByteArray() << true << false << marker;
+        QTest::addColumn<QSize>("shown");     // afterwards; empty: an empty box
+        QTest::addColumn<QString>("refusal"); // the message, %1 the chosen file
+        QTest::newRow("gif") << gif << false << true << true << QSize(1, 1) << QString();
+        QTest::newRow("bmp") << picture("BMP", QSize(4, 3)) << false << true << true << QSize(4, 3)
+                             << QString();
+        QTest::newRow("not a picture")
+            << QByteArray("hello") << false << true << true << QSize() << QString();
+        QTest::newRow("dialog cancelled") << gif << false << false << false << marker << QString();
+        QTest::newRow("file gone")
+            << QByteArray() << false << true << false << marker << u"无法读取文件 %1。"_s;
+        QTest::newRow("a pipe") << QByteArray() << true << true << false << marker
+                                << u"%1 不是普通文件，不能读取。"_s;
     }
 
     void chooseBackground()
     {
         QFETCH(QByteArray, source);
+        QFETCH(bool, pipe);
         QFETCH(bool, confirmed);
         QFETCH(bool, copied);
         QFETCH(QSize, shown);
+        QFETCH(QString, refusal);
         Fixture fixture({{Config::backgroundKey, 1}});
         const QString target = Pictures::customBackgroundPath(fixture.home.context);
         const QByteArray previous = picture("PNG", QSize(2, 2));
@@ -373,6 +384,11 @@ private slots:
         const QString chosen = fixture.home.path(u"我的图片.gif"_s);
         if (!source.isEmpty())
             QVERIFY(Files::writeAll(chosen, source));
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+        if (!refusal.isEmpty())
+            fixture.home.dialogs.expect(refusal.arg(QDir::toNativeSeparators(chosen)),
+                                        Dialogs::Icon::Error);
         fixture.home.dialogs.expectFile({confirmed, chosen});
         fixture.open();
         fixture.click(u"按钮_选择"_s);
