@@ -41,7 +41,7 @@ fuzz:
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 screens: build
-	QT_QPA_PLATFORM=offscreen $(BUILD)/src/ordanu-screens $(BUILD)/screens
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/ordanu-screens $(BUILD)/screens
 
 clean:
 	rm -rf $(BUILD) build-fuzz

@@ -9,7 +9,7 @@ codename=""
 [ -r /etc/os-release ] && codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 packages="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk qt6-charts-dev libxlsxwriter-dev
+libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk qt6-charts-dev qt6-svg-dev libxlsxwriter-dev
 python3 $*"
 # Qt Charts' CMake files need Qt OpenGL's: qt6-base-dev holds them from Debian 13 on, while on
 # Debian 12 they come in a package of their own that qt6-charts-dev does not bring along.

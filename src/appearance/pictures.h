@@ -7,7 +7,8 @@
 
 struct AppContext;
 
-// The program's own pictures, drawn at run time so that the program carries no image files.
+// The program's own pictures, drawn from the SVG files in pictures/ among the resources at the
+// size asked for. The window pictures are drawn for their windows' sizes, which they fill.
 namespace Pictures {
 
 // The main window's built-in background.
@@ -26,7 +27,7 @@ QPixmap backgroundFor(const AppContext &context, int choice);
 QPixmap splash(const QSize &size = QSize(431, 299));
 // The tall strip at the left of the about window.
 QPixmap aboutStrip(const QSize &size = QSize(80, 200));
-// A ledger book with a coin: the program's icon, at any size.
+// A ledger book with a coin: the program's icon (pictures/ordanu.svg), at any size.
 QPixmap programIcon(int size);
 QIcon programIcon();
 // The icons of the main window's commands.

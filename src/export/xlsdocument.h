@@ -6,8 +6,8 @@
 #include <QStringView>
 
 // The spreadsheet document: an HTML page in GBK that spreadsheet programs open as a sheet. A
-// fixed head of 205 lines, one table row for the titles and one per list row, and the closing
-// lines.
+// fixed head of 205 lines (xlshead.html among the resources), one table row for the titles and
+// one per list row, and the closing lines.
 namespace XlsDocument {
 
 // The head, encoded, every line ended by CR LF.

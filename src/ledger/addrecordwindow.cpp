@@ -1,13 +1,11 @@
 #include "ledger/addrecordwindow.h"
 
-#include "ledger/daytext.h"
 #include "ledger/itemchoosers.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/recordinputs.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
-#include "platform/conversions.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/uisetup.h"
 #include "ui_addrecordwindow.h"
@@ -42,15 +40,14 @@ void AddRecordWindow::addRecord()
     QComboBox *chooser = m_ui->组合框_项目;
     QLineEdit *amount = m_ui->编辑框_金额;
     QPlainTextEdit *remark = m_ui->编辑框_备注;
-    if (!RecordInputs::checkEntry(m_context, this,
-                                  {chooser, amount, remark, QStringLiteral("请选择项目！！"),
-                                   QStringLiteral("请输入金额！！")}))
+    const RecordInputs::Entry inputs{chooser, amount, remark, QStringLiteral("请选择项目！！"),
+                                     QStringLiteral("请输入金额！！")};
+    if (!RecordInputs::checkEntry(m_context, this, inputs))
         return;
 
     LedgerStore ledger(m_context.database);
-    const LedgerEntry entry{DayText::fromDate(m_ui->日期框->dateTime()), categoryText(m_kind),
-                            chooser->currentText(), Conversions::textToNumber(amount->text()),
-                            remark->toPlainText()};
+    const LedgerEntry entry =
+        RecordInputs::enteredEntry(inputs, m_ui->日期框, categoryText(m_kind));
     if (!ledger.append(entry)) {
         showError(ledger.lastError());
         return;

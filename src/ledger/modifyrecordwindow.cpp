@@ -92,9 +92,7 @@ void ModifyRecordWindow::changeRecord()
     LedgerStore ledger(m_context.database);
     if (!positionRecord(ledger))
         return;
-    const LedgerEntry entry{
-        DayText::fromDate(m_ui->日期框->dateTime()), m_category, inputs.chooser->currentText(),
-        Conversions::textToNumber(inputs.amount->text()), inputs.remark->toPlainText()};
+    const LedgerEntry entry = RecordInputs::enteredEntry(inputs, m_ui->日期框, m_category);
     if (!ledger.rewriteCurrent(entry)) {
         showError(ledger.lastError());
         return;

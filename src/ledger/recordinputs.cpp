@@ -1,15 +1,19 @@
 #include "ledger/recordinputs.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include "ledger/daytext.h"
 #include "ledger/itemchoosers.h"
 #include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
+#include "platform/conversions.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -69,6 +73,12 @@ bool checkEntry(AppContext &context, QWidget *window, const Entry &entry)
     if (entry.remark->toPlainText().isEmpty())
         entry.remark->setPlainText(QStringLiteral("无"));
     return true;
+}
+
+LedgerEntry enteredEntry(const Entry &inputs, const QDateTimeEdit *date, const QString &category)
+{
+    return {DayText::fromDate(date->dateTime()), category, inputs.chooser->currentText(),
+            Conversions::textToNumber(inputs.amount->text()), inputs.remark->toPlainText()};
 }
 
 void saveTypedItem(AppContext &context, const UserSession &session, RecordKind kind,

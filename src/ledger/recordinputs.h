@@ -5,7 +5,9 @@
 #include "ledger/recordkind.h"
 
 struct AppContext;
+struct LedgerEntry;
 class QComboBox;
+class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -36,6 +38,8 @@ struct Entry
 // Checks the item, then the amount; the first one missing gets its message (error icon) and
 // the focus. An empty remark then becomes "无". False when something is missing.
 bool checkEntry(AppContext &context, QWidget *window, const Entry &entry);
+// The entry the inputs hold, of the day in the date box and under the category.
+LedgerEntry enteredEntry(const Entry &inputs, const QDateTimeEdit *date, const QString &category);
 // Puts the chooser's text at the top of its entries and writes them to the kind's item list;
 // an empty text does nothing.
 void saveTypedItem(AppContext &context, const UserSession &session, RecordKind kind,

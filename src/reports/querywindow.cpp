@@ -78,10 +78,8 @@ void QueryWindow::flipDateRange()
 
 void QueryWindow::switchToItemKind(QuerySelection::Kind kind)
 {
-    const RecordKind recordKind =
-        kind == QuerySelection::Kind::Income ? RecordKind::Income : RecordKind::Expense;
     QComboBox *items = m_ui->组合框_项目;
-    loadItemsIntoChooser(m_context, items, m_session.itemsPath(recordKind), this);
+    loadItemsIntoChooser(m_context, items, m_session.itemsPath(*recordKind(kind)), this);
     items->insertItem(0, allItems);
     items->setCurrentIndex(0);
     items->setEnabled(true);
@@ -116,9 +114,7 @@ void QueryWindow::editItems()
         kind = QuerySelection::Kind::Income;
     else
         return;
-    const RecordKind recordKind =
-        kind == QuerySelection::Kind::Income ? RecordKind::Income : RecordKind::Expense;
-    (new ItemEditorWindow(m_context, m_session, recordKind, this))->exec();
+    (new ItemEditorWindow(m_context, m_session, *recordKind(kind), this))->exec();
     switchToItemKind(kind);
 }
 
@@ -268,14 +264,13 @@ void QueryWindow::modifyRow(int row)
     const QString category = m_results->text(row, RecordQuery::CategoryColumn);
     const int number = int(m_results->cell(row, RecordQuery::NumberColumn).wholeNumber());
     auto *window = new ModifyRecordWindow(m_context, m_session, category, number, this);
-    connect(
-        window, &ModifyRecordWindow::recordChanged, this, [this, row](const LedgerEntry &entry) {
-            m_results->setCell(row, RecordQuery::DayColumn, ReportCell::day(entry.day));
-            m_results->setCell(row, RecordQuery::CategoryColumn, entry.category);
-            m_results->setCell(row, RecordQuery::ItemColumn, entry.item);
-            m_results->setCell(row, RecordQuery::AmountColumn, ReportCell::amount(entry.amount));
-            m_results->setCell(row, RecordQuery::RemarkColumn, entry.remark);
-        });
+    connect(window, &ModifyRecordWindow::recordChanged, this,
+            [this, row, number](const LedgerEntry &entry) {
+                ReportRow changed;
+                RecordQuery::fillRow(changed, entry, number);
+                for (int column = 0; column < RecordQuery::ColumnCount; ++column)
+                    m_results->setCell(row, column, changed.cells[column]);
+            });
     connect(window, &ModifyRecordWindow::recordDeleted, this, &QueryWindow::runQuery);
     window->exec();
 }

@@ -14,6 +14,20 @@
 #include "platform/passpace.h"
 #include "platform/reportlistmodel.h"
 
+std::optional<RecordKind> recordKind(QuerySelection::Kind kind)
+{
+    switch (kind) {
+    case QuerySelection::Kind::Expense:
+        return RecordKind::Expense;
+    case QuerySelection::Kind::Income:
+        return RecordKind::Income;
+    case QuerySelection::Kind::Field:
+    case QuerySelection::Kind::All:
+        break;
+    }
+    return std::nullopt;
+}
+
 namespace RecordQuery {
 
 namespace {
@@ -28,9 +42,7 @@ std::vector<TableDatabase::FieldTest> tests(const QuerySelection &selection)
     switch (selection.kind) {
     case QuerySelection::Kind::Expense:
     case QuerySelection::Kind::Income:
-        tests.push_back({LedgerStore::categoryField, selection.kind == QuerySelection::Kind::Expense
-                                                         ? LedgerStore::expense
-                                                         : LedgerStore::income});
+        tests.push_back({LedgerStore::categoryField, categoryText(*recordKind(selection.kind))});
         if (!selection.allItems)
             tests.push_back({LedgerStore::itemField, selection.item});
         break;
@@ -94,6 +106,18 @@ QList<ReportColumn> columns()
     };
 }
 
+void fillRow(ReportRow &row, const LedgerEntry &entry, int number)
+{
+    row.cells.resize(ColumnCount);
+    row.cells[DayColumn] = ReportCell::day(entry.day);
+    row.cells[CategoryColumn] = entry.category;
+    row.cells[ItemColumn] = entry.item;
+    row.cells[AmountColumn] = ReportCell::amount(entry.amount);
+    row.cells[RemarkColumn] = entry.remark;
+    row.cells[NumberColumn] = ReportCell::wholeNumber(number);
+    row.itemValue = number;
+}
+
 bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
          const Pace &pace)
 {
@@ -132,15 +156,12 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
     // Fields in the ledger's order: 日期, 类别, 项目, 金额, 备注.
     const auto take = [&](int number, const TableDatabase::SelectedRow &record) {
         if (used == rows.size())
-            rows.push_back({QList<ReportCell>(ColumnCount), 0});
-        ReportRow &row = rows[used++];
-        row.cells[DayColumn] = ReportCell::day(texts[DayColumn].text(record.utf8(1)));
-        row.cells[CategoryColumn] = texts[CategoryColumn].text(record.utf8(2));
-        row.cells[ItemColumn] = texts[ItemColumn].text(record.utf8(3));
-        row.cells[AmountColumn] = ReportCell::amount(record.number(4));
-        row.cells[RemarkColumn] = texts[RemarkColumn].text(record.utf8(5));
-        row.cells[NumberColumn] = ReportCell::wholeNumber(number);
-        row.itemValue = number;
+            rows.emplace_back();
+        fillRow(rows[used++],
+                {texts[DayColumn].text(record.utf8(1)), texts[CategoryColumn].text(record.utf8(2)),
+                 texts[ItemColumn].text(record.utf8(3)), record.number(4),
+                 texts[RemarkColumn].text(record.utf8(5))},
+                number);
         progress.record = number;
         if (used == blockRows)
             flush();

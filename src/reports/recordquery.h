@@ -7,10 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "ledger/recordkind.h"
 #include "platform/tabledatabase.h"
 
+struct LedgerEntry;
 class ReportListModel;
 struct ReportColumn;
+struct ReportRow;
 
 // What a query asks of the ledger: records of one kind, optionally of listed days only.
 struct QuerySelection
@@ -34,6 +37,9 @@ struct QuerySelection
     std::optional<std::vector<QString>> days;
 };
 
+// The records an expense or an income query selects; none for the other kinds.
+std::optional<RecordKind> recordKind(QuerySelection::Kind kind);
+
 // The query window's work without the window: selecting ledger records into its result list
 // and summing that list.
 namespace RecordQuery {
@@ -49,6 +55,9 @@ enum Column
     ColumnCount
 };
 QList<ReportColumn> columns();
+// Fills the row of a record: the five fields (the amount as two decimals) and the record
+// number, also as the row's item value.
+void fillRow(ReportRow &row, const LedgerEntry &entry, int number);
 
 // How far a run has come: day of dayCount (0 of 0 without a range), and the record number
 // last read of the ledger's recordCount.

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/reportlistmodel.h"
+#include "reports/statisticstable.h"
 
 using namespace Qt::StringLiterals;
 
@@ -95,14 +96,15 @@ void StatisticsChart::showTable()
     double lowest = 0;
     double highest = 0;
     for (int row = firstRow; row < rows; ++row) {
-        periods.append(m_table.text(row, 0));
-        const double values[] = {m_table.cell(row, 1).number(), m_table.cell(row, 2).number(),
-                                 m_table.cell(row, 3).number()};
-        expense->append(values[0]);
-        income->append(values[1]);
-        balance->append(row - firstRow, values[2]);
-        lowest = std::min({lowest, values[0], values[1], values[2]});
-        highest = std::max({highest, values[0], values[1], values[2]});
+        periods.append(m_table.text(row, StatisticsTable::PeriodColumn));
+        const double spent = m_table.cell(row, StatisticsTable::ExpenseColumn).number();
+        const double earned = m_table.cell(row, StatisticsTable::IncomeColumn).number();
+        const double left = m_table.cell(row, StatisticsTable::BalanceColumn).number();
+        expense->append(spent);
+        income->append(earned);
+        balance->append(row - firstRow, left);
+        lowest = std::min({lowest, spent, earned, left});
+        highest = std::max({highest, spent, earned, left});
     }
     auto *bars = new QBarSeries;
     bars->append(expense);

@@ -18,6 +18,7 @@
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
 #include "reports/statisticschart.h"
+#include "reports/statisticstable.h"
 #include "reports/totalslabels.h"
 #include "ui_statisticswindow.h"
 
@@ -50,12 +51,7 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(578 - frameWidth, 333 - frameHeight);
 
-    m_periods->setColumns({
-        {u"日期"_s, 120},
-        {u"支出"_s, 120, Qt::AlignCenter},
-        {u"收入"_s, 120, Qt::AlignCenter},
-        {u"结余"_s, 120, Qt::AlignCenter},
-    });
+    m_periods->setColumns(StatisticsTable::columns());
     m_ui->超级列表框_统计->setModel(m_periods);
     setUpReportView(m_ui->超级列表框_统计, *m_periods);
 
@@ -172,7 +168,7 @@ void StatisticsWindow::fillRows()
     QStringList periods;
     periods.reserve(rows);
     for (int row = 0; row < rows; ++row)
-        periods.append(m_periods->text(row, 0));
+        periods.append(m_periods->text(row, StatisticsTable::PeriodColumn));
     std::optional<std::vector<LedgerSums>> sums;
     QString sumsError;
     std::optional<LedgerSums> totals;
@@ -191,9 +187,10 @@ void StatisticsWindow::fillRows()
     }
     for (int row = 0; row < rows; ++row) {
         const LedgerSums &period = (*sums)[size_t(row)];
-        m_periods->setCell(row, 1, ReportCell::amount(period.expense));
-        m_periods->setCell(row, 2, ReportCell::amount(period.income));
-        m_periods->setCell(row, 3, ReportCell::amount(period.balance()));
+        m_periods->setCell(row, StatisticsTable::ExpenseColumn, ReportCell::amount(period.expense));
+        m_periods->setCell(row, StatisticsTable::IncomeColumn, ReportCell::amount(period.income));
+        m_periods->setCell(row, StatisticsTable::BalanceColumn,
+                           ReportCell::amount(period.balance()));
     }
     showLedgerTotals(totals);
     redrawChart();

@@ -22,6 +22,7 @@
 #include "guitestmain.h"
 #include "testfiles.h"
 #include "testhome.h"
+#include "userledger.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,19 +31,6 @@ Q_DECLARE_METATYPE(LedgerEntry)
 Q_DECLARE_METATYPE(RecordKind)
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QStringList expenseItems = {u"早饭"_s, u"午饭"_s};
 const QStringList incomeItems = {u"工资"_s, u"奖金"_s};
@@ -61,8 +49,8 @@ public:
     explicit AddFixture(RecordKind kind = RecordKind::Expense, bool openLedger = false)
     {
         const UserFiles &files = session.files();
-        writeBytes(files.expenseItems, gb18030Lines(expenseItems, false));
-        writeBytes(files.incomeItems, gb18030Lines(incomeItems, false));
+        QVERIFY(writeBytes(files.expenseItems, gb18030Lines(expenseItems, false)));
+        QVERIFY(writeBytes(files.incomeItems, gb18030Lines(incomeItems, false)));
         if (openLedger) {
             QVERIFY(QFile::copy(ledgerTemplate, files.ledger));
             QVERIFY(home.database.open(files.ledger, LedgerStore::alias,
@@ -95,16 +83,7 @@ public:
             entries << chooser->itemText(i);
         return entries;
     }
-    QList<LedgerEntry> records()
-    {
-        QList<LedgerEntry> records;
-        LedgerStore ledger(home.database);
-        for (int i = 1; i <= ledger.recordCount(); ++i) {
-            ledger.goTo(i);
-            records << ledger.readCurrent();
-        }
-        return records;
-    }
+    QList<LedgerEntry> records() { return ledgerEntries(home.database); }
     bool hasFocus(QWidget *widget) const
     {
         QWidget *focus = window->focusWidget();

@@ -27,19 +27,6 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-void writeList(const QString &path, const QStringList &items)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(gb18030Lines(items, false));
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QStringList threeItems = {u"早饭"_s, u"午饭"_s, u"晚饭"_s};
 
 } // namespace
@@ -50,8 +37,9 @@ class EditorFixture
 public:
     explicit EditorFixture(const QStringList &expense = threeItems, Kind kind = Kind::Expense)
     {
-        writeList(session.files().expenseItems, expense);
-        writeList(session.files().incomeItems, {u"工资"_s, u"奖金"_s});
+        QVERIFY(writeBytes(session.files().expenseItems, gb18030Lines(expense, false)));
+        QVERIFY(
+            writeBytes(session.files().incomeItems, gb18030Lines({u"工资"_s, u"奖金"_s}, false)));
         editor = new ItemEditorWindow(home.context, session, kind);
         editor->show();
     }

@@ -22,19 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QString readFailure = u"项目列表读取失败！"_s;
 
 } // namespace
@@ -63,7 +50,7 @@ private slots:
         QFETCH(QStringList, items);
         TestHome home;
         const QString path = home.path(u"list.txt"_s);
-        writeBytes(path, Gb18030::encode(content));
+        QVERIFY(writeBytes(path, Gb18030::encode(content)));
 
         QStringList read{u"stale"_s};
         QVERIFY(readItems(home.textFiles, path, &read));
@@ -95,7 +82,7 @@ private slots:
     {
         TestHome home;
         const QString path = home.path(u"小明_支出项目.txt"_s);
-        writeBytes(path, DefaultItems::expenseFile());
+        QVERIFY(writeBytes(path, DefaultItems::expenseFile()));
 
         ReportListModel list;
         list.setColumns({{u"支出项目"_s, 350}});
@@ -153,7 +140,7 @@ private slots:
     {
         TestHome home;
         // A parent that is a regular file stops the write even for root.
-        writeBytes(home.path(u"notafolder"_s), "x");
+        QVERIFY(writeBytes(home.path(u"notafolder"_s), "x"));
         const QString path = home.path(u"notafolder/list.txt"_s);
         QVERIFY(!writeItems(home.textFiles, path, {u"早饭"_s}));
 
@@ -173,7 +160,7 @@ private slots:
         TestHome home;
         const QString path = home.path(u"list.txt"_s);
         const QByteArray old = Gb18030::encode(u"旧项目\r\n"_s);
-        writeBytes(path, old);
+        QVERIFY(writeBytes(path, old));
         QStringList items;
         for (int i = 0; i < 100000; ++i)
             items << u"项目%1"_s.arg(i);

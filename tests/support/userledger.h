@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFile>
 #include <QList>
 #include <QStringList>
 
@@ -21,11 +20,8 @@ inline bool prepareUserLedger(TestHome &home, const UserSession &session,
                               const QStringList &incomeItems = {})
 {
     const UserFiles &files = session.files();
-    const auto write = [](const QString &path, const QStringList &items) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(gb18030Lines(items)) >= 0;
-    };
-    if (!write(files.expenseItems, expenseItems) || !write(files.incomeItems, incomeItems) ||
+    if (!writeBytes(files.expenseItems, gb18030Lines(expenseItems)) ||
+        !writeBytes(files.incomeItems, gb18030Lines(incomeItems)) ||
         !session.openLedger(home.database))
         return false;
     LedgerStore ledger(home.database);
