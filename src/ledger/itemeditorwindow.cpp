@@ -101,7 +101,10 @@ void ItemEditorWindow::addItem()
         m_context.dialogs.message(this, QStringLiteral("存在相同的项目！"), Dialogs::Icon::Warning);
         return;
     }
-    m_list->insertRow(selectedRow(), name); // no selection appends
+    const int row = m_list->insertRow(selectedRow(), name); // no selection appends
+    // The new item is shown and chosen, even where it lands below the visible rows.
+    selectRow(row);
+    m_ui->超级列表框1->scrollTo(m_list->index(row, 0));
 }
 
 void ItemEditorWindow::renameItem()
