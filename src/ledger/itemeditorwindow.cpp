@@ -30,7 +30,8 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, const UserSession &sessi
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(410 - frameWidth, 368 - frameHeight);
+    // One pixel wider than its layout, for the margin right of 取消.
+    setFixedSize(410 - frameWidth + 1, 368 - frameHeight);
 
     const bool expense = m_kind == RecordKind::Expense;
     setWindowTitle(expense ? QStringLiteral("支出项目 编辑") : QStringLiteral("收入项目 编辑"));

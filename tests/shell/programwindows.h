@@ -157,3 +157,9 @@ inline const QList<Window> &windows()
     };
     return all;
 }
+
+// The name of a window's row in a table of test cases.
+inline QString rowName(const Window &window)
+{
+    return (window.form + u' ' + window.variant).trimmed();
+}

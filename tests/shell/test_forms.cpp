@@ -37,8 +37,7 @@ private slots:
     {
         QTest::addColumn<int>("window");
         for (int index = 0; index < windows().size(); ++index) {
-            const Window &window = windows()[index];
-            const QString name = (window.form + u' ' + window.variant).trimmed();
+            const QString name = rowName(windows()[index]);
             QTest::newRow(qUtf8Printable(name)) << index;
         }
     }

@@ -104,8 +104,7 @@ private slots:
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("page");
         for (int index = 0; index < windows().size(); ++index) {
-            const Window &window = windows()[index];
-            const QString name = (window.form + u' ' + window.variant).trimmed();
+            const QString name = rowName(windows()[index]);
             QTest::newRow(qUtf8Printable(name)) << index << -1;
         }
         // The tab pages of the user management window, each with the bar and buttons.
