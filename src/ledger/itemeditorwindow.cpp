@@ -32,7 +32,8 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, const UserSession &sessi
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(410 - frameWidth, 368 - frameHeight);
+    // One pixel wider than its layout, for the margin right of 取消.
+    setFixedSize(410 - frameWidth + 1, 368 - frameHeight);
 
     const bool expense = m_kind == RecordKind::Expense;
     setWindowTitle(expense ? QStringLiteral("支出项目 编辑") : QStringLiteral("收入项目 编辑"));
@@ -103,7 +104,10 @@ void ItemEditorWindow::addItem()
         m_context.dialogs.message(this, QStringLiteral("存在相同的项目！"), Dialogs::Icon::Warning);
         return;
     }
-    m_list->insertRow(selectedRow(), name); // no selection appends
+    const int row = m_list->insertRow(selectedRow(), name); // no selection appends
+    // The new item is shown and chosen, even where it lands below the visible rows.
+    selectRow(row);
+    m_ui->超级列表框1->scrollTo(m_list->index(row, 0));
 }
 
 void ItemEditorWindow::renameItem()

@@ -10,8 +10,9 @@ AboutWindow::AboutWindow(QWidget *parent)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    // Three pixels taller than the frame leaves, so the contact link at the bottom shows whole.
-    setFixedSize(417 - frameWidth, 311 - frameHeight + 3);
+    // A little larger than the frame leaves, so the description box and the contact link keep
+    // a margin to the window's edges.
+    setFixedSize(417 - frameWidth + 5, 311 - frameHeight + 3);
 
     m_ui->图片框->setPixmap(Pictures::aboutStrip(m_ui->图片框->size()));
     m_ui->图片框1->setPixmap(Pictures::programIcon(m_ui->图片框1->width()));

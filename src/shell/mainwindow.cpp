@@ -76,27 +76,32 @@ void MainWindow::setUpCommands()
     }
 
     using Pictures::ToolbarIcon;
+    using namespace Qt::StringLiterals;
     const struct
     {
         QAction *action;
         ToolbarIcon icon;
         void (MainWindow::*run)();
+        QLatin1StringView keys; // shown beside the menu item
     } commands[] = {
-        {m_ui->actionAddExpense, ToolbarIcon::AddExpense, &MainWindow::addExpense},
-        {m_ui->actionAddIncome, ToolbarIcon::AddIncome, &MainWindow::addIncome},
-        {m_ui->actionEditExpenseItems, ToolbarIcon::ExpenseItems, &MainWindow::editExpenseItems},
-        {m_ui->actionEditIncomeItems, ToolbarIcon::IncomeItems, &MainWindow::editIncomeItems},
-        {m_ui->actionQuery, ToolbarIcon::Query, &MainWindow::openQuery},
-        {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics},
-        {m_ui->actionRestore, ToolbarIcon::Restore, &MainWindow::restoreBackup},
-        {m_ui->actionBackup, ToolbarIcon::Backup, &MainWindow::backUp},
-        {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings},
-        {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut},
-        {m_ui->actionAbout, ToolbarIcon::About, &MainWindow::openAbout},
-        {m_ui->actionExit, ToolbarIcon::Exit, &MainWindow::exitProgram},
+        {m_ui->actionAddExpense, ToolbarIcon::AddExpense, &MainWindow::addExpense, "Ctrl+N"_L1},
+        {m_ui->actionAddIncome, ToolbarIcon::AddIncome, &MainWindow::addIncome, "Ctrl+Shift+N"_L1},
+        {m_ui->actionEditExpenseItems, ToolbarIcon::ExpenseItems, &MainWindow::editExpenseItems,
+         ""_L1},
+        {m_ui->actionEditIncomeItems, ToolbarIcon::IncomeItems, &MainWindow::editIncomeItems,
+         ""_L1},
+        {m_ui->actionQuery, ToolbarIcon::Query, &MainWindow::openQuery, "Ctrl+F"_L1},
+        {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics, ""_L1},
+        {m_ui->actionRestore, ToolbarIcon::Restore, &MainWindow::restoreBackup, ""_L1},
+        {m_ui->actionBackup, ToolbarIcon::Backup, &MainWindow::backUp, ""_L1},
+        {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings, ""_L1},
+        {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut, ""_L1},
+        {m_ui->actionAbout, ToolbarIcon::About, &MainWindow::openAbout, "F1"_L1},
+        {m_ui->actionExit, ToolbarIcon::Exit, &MainWindow::exitProgram, "Ctrl+Q"_L1},
     };
     for (const auto &command : commands) {
         command.action->setIcon(Pictures::toolbarIcon(command.icon));
+        command.action->setShortcut(QKeySequence(QString(command.keys)));
         connect(command.action, &QAction::triggered, this, command.run);
     }
 }

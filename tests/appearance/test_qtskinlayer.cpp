@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -207,6 +209,48 @@ private slots:
         layer.adjustHsv(0, 0, 0);
         QCOMPARE(qApp->styleSheet(), sheet);
         QCOMPARE(QApplication::palette(), unshifted);
+        layer.attachRes({}, 0, {}, 0, 0, 0);
+    }
+
+    // A disabled slider is drawn in the colours of the skin's other disabled controls, with
+    // nothing left of its enabled look.
+    void disabledSliderLooksDisabled()
+    {
+        QtSkinLayer layer;
+        const QByteArray skin = Skin::builtInResource();
+        layer.attachRes(skin, int(skin.size()), {}, 0, 0, 0);
+        QDialog window;
+        window.resize(200, 80);
+        auto *slider = new QSlider(Qt::Horizontal, &window);
+        slider->setRange(0, 360);
+        slider->setValue(180);
+        slider->setGeometry(10, 10, 105, 19);
+        auto *button = new QPushButton(u"默认"_s, &window);
+        button->setGeometry(10, 40, 60, 24);
+        button->setEnabled(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = option.sliderValue = slider->value();
+        const QPoint handle =
+            slider->style()
+                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+                .center();
+        const QColor enabledHandle = slider->grab().toImage().pixelColor(handle);
+
+        slider->setEnabled(false);
+        QApplication::processEvents();
+        const QImage drawn = slider->grab().toImage();
+        const QImage disabledButton = button->grab().toImage();
+        const QColor face = disabledButton.pixelColor(disabledButton.rect().center());
+        QCOMPARE(drawn.pixelColor(handle), face);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                QVERIFY(drawn.pixelColor(x, y) != enabledHandle);
         layer.attachRes({}, 0, {}, 0, 0, 0);
     }
 

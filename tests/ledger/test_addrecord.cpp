@@ -357,20 +357,30 @@ private slots:
         QVERIFY(f.window->isVisible());
     }
 
-    void enterNeitherListsNorConfirms()
+    // Enter in a box of the window does what 确认 does; it never puts the typed item into the
+    // item list by itself.
+    void enterConfirms()
     {
-        AddFixture f;
+        AddFixture f(RecordKind::Expense, true);
         const QByteArray before = readBytes(f.session.files().expenseItems);
         f.chooser->setFocus();
-        QTest::keyClicks(f.chooser->lineEdit(), u"abc"_s);
-        QTest::keyClick(f.chooser->lineEdit(), Qt::Key_Return);
+        typeCharacters(f.chooser->lineEdit(), u"午饭"_s);
         f.amount->setText(u"3"_s);
+        f.home.dialogs.expect(success, Icon::None);
+        QTest::keyClick(f.chooser->lineEdit(), Qt::Key_Return);
+        f.fill(u"午饭"_s, u"4"_s, {});
+        f.home.dialogs.expect(success, Icon::None);
         QTest::keyClick(f.amount, Qt::Key_Return);
+        QVERIFY(f.home.dialogs.done());
+        QCOMPARE(f.records().size(), 2);
         QCOMPARE(f.entries(), expenseItems);
-        QCOMPARE(f.chooser->currentText(), u"abc"_s);
         QCOMPARE(readBytes(f.session.files().expenseItems), before);
-        QVERIFY(f.home.dialogs.shown().isEmpty());
-        QVERIFY(f.window->isVisible());
+        // On a button, Enter presses that button.
+        auto *cancel = f.window->findChild<QPushButton *>(u"按钮2"_s);
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QTRY_VERIFY(f.window.isNull());
+        QCOMPARE(f.records().size(), 2);
     }
 
     void cancelWritesNothing()

@@ -174,6 +174,24 @@ private slots:
         QCOMPARE(readBytes(f.session.files().expenseItems), gb18030Lines(threeItems, false));
     }
 
+    // In a list longer than the view, the new item at the end is scrolled into sight and chosen.
+    void addedItemIsShownAndSelected()
+    {
+        QStringList many;
+        for (int item = 1; item <= 40; ++item)
+            many << u"项目%1"_s.arg(item);
+        EditorFixture f(many);
+        QVERIFY(QTest::qWaitForWindowExposed(f.editor));
+        f.home.dialogs.expectInput({true, u"买菜"_s});
+        f.trigger(u"actionAdd"_s);
+        QVERIFY(f.home.dialogs.done());
+        QCOMPARE(f.selected(), 40);
+        QApplication::processEvents();
+        const QRect shown = f.view()->visualRect(f.editor->list().index(40, 0));
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(f.view()->viewport()->rect().contains(shown));
+    }
+
     void renameChecksTheNewName_data()
     {
         QTest::addColumn<int>("selected");

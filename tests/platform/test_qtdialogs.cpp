@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -44,6 +45,50 @@ private slots:
         QCOMPARE(defaultButton, u"取消"_s);
         QCOMPARE(shownText, u"删除当前项目:<b>早饭</b>\n确定？"_s);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // A box asked for by a window not yet on screen (the first start's warning) stands in the
+    // middle of the screen; and every box is wide enough for its title beside the title bar's
+    // buttons.
+    void boxPlacementAndWidth_data()
+    {
+        QTest::addColumn<bool>("ownerShown");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("owner not shown yet") << false << QString();
+        QTest::newRow("owner on screen") << true << u"删除项目"_s;
+    }
+    void boxPlacementAndWidth()
+    {
+        QFETCH(bool, ownerShown);
+        QFETCH(QString, title);
+        QWidget owner;
+        owner.setGeometry(0, 0, 292, 156);
+        if (ownerShown)
+            owner.show();
+        QRect placed;
+        int wanted = 0;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QTRY_VERIFY(box->isVisible());
+            placed = box->frameGeometry();
+            const QString shownTitle =
+                title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+            wanted = box->fontMetrics().horizontalAdvance(shownTitle) + 140;
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtDialogs dialogs;
+        dialogs.message(&owner, u"错误"_s, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, title);
+        const QPoint middle = ownerShown
+                                  ? owner.frameGeometry().center()
+                                  : QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((placed.center() - middle).manhattanLength() <= 2,
+                 qPrintable(u"box at %1,%2 %3×%4"_s.arg(placed.x())
+                                .arg(placed.y())
+                                .arg(placed.width())
+                                .arg(placed.height())));
+        QVERIFY2(placed.width() >= wanted,
+                 qPrintable(u"%1 < %2"_s.arg(placed.width()).arg(wanted)));
     }
 
     // A name typed without an extension gets the picked type's, or the default one.

@@ -280,26 +280,27 @@ private slots:
         TestHome home;
         const UserSession session = logIn(home);
         QPointer<MainWindow> window = showMainWindow(home, session);
-        // Action, toolbar caption, tool tip, menu item; empty for a separator.
+        // Action, toolbar caption, tool tip, menu item with its access key, shortcut; empty for a
+        // separator.
         const QStringList table[] = {
-            {u"actionAddExpense"_s, u"支出"_s, u"添加支出"_s, u"支出登记"_s},
-            {u"actionAddIncome"_s, u"收入"_s, u"添加收入"_s, u"收入登记"_s},
+            {u"actionAddExpense"_s, u"支出"_s, u"添加支出"_s, u"支出登记(&E)"_s, u"Ctrl+N"_s},
+            {u"actionAddIncome"_s, u"收入"_s, u"添加收入"_s, u"收入登记(&I)"_s, u"Ctrl+Shift+N"_s},
             {},
-            {u"actionEditExpenseItems"_s, u"支项"_s, u"支出项目维护"_s, u"支出项目编辑"_s},
-            {u"actionEditIncomeItems"_s, u"收项"_s, u"收入项目维护"_s, u"收入项目编辑"_s},
+            {u"actionEditExpenseItems"_s, u"支项"_s, u"支出项目维护"_s, u"支出项目编辑(&X)"_s, {}},
+            {u"actionEditIncomeItems"_s, u"收项"_s, u"收入项目维护"_s, u"收入项目编辑(&N)"_s, {}},
             {},
-            {u"actionQuery"_s, u"查询"_s, u"查询收支"_s, u"收支查询"_s},
-            {u"actionStatistics"_s, u"统计"_s, u"统计收支"_s, u"收支统计"_s},
+            {u"actionQuery"_s, u"查询"_s, u"查询收支"_s, u"收支查询(&F)"_s, u"Ctrl+F"_s},
+            {u"actionStatistics"_s, u"统计"_s, u"统计收支"_s, u"收支统计(&S)"_s, {}},
             {},
-            {u"actionRestore"_s, u"恢复"_s, u"恢复数据"_s, u"恢复备份"_s},
-            {u"actionBackup"_s, u"备份"_s, u"备份数据"_s, u"备份数据"_s},
+            {u"actionRestore"_s, u"恢复"_s, u"恢复数据"_s, u"恢复备份(&R)"_s, {}},
+            {u"actionBackup"_s, u"备份"_s, u"备份数据"_s, u"备份数据(&B)"_s, {}},
             {},
-            {u"actionSettings"_s, u"设置"_s, u"软件设置"_s, u"设置"_s},
+            {u"actionSettings"_s, u"设置"_s, u"软件设置"_s, u"设置(&P)"_s, {}},
             {},
-            {u"actionLogOut"_s, u"注销"_s, u"注销登陆"_s, u"注销"_s},
+            {u"actionLogOut"_s, u"注销"_s, u"注销登陆"_s, u"注销(&L)"_s, {}},
             {},
-            {u"actionAbout"_s, u"关于"_s, u"关于软件"_s, u"关于"_s},
-            {u"actionExit"_s, u"退出"_s, u"退出软件"_s, u"退出"_s},
+            {u"actionAbout"_s, u"关于"_s, u"关于软件"_s, u"关于(&A)"_s, u"F1"_s},
+            {u"actionExit"_s, u"退出"_s, u"退出软件"_s, u"退出(&Q)"_s, u"Ctrl+Q"_s},
         };
         const auto *toolbar = window->findChild<QToolBar *>(u"工具条1"_s);
         const QList<QAction *> actions = toolbar->actions();
@@ -310,7 +311,9 @@ private slots:
                 names.append(action->objectName());
             return names;
         };
-        QCOMPARE(names(window->findChild<QMenu *>(u"菜单"_s)->actions()), names(actions));
+        const auto *menu = window->findChild<QMenu *>(u"菜单"_s);
+        QCOMPARE(menu->title(), u"菜单(&M)"_s);
+        QCOMPARE(names(menu->actions()), names(actions));
         QCOMPARE(actions.size(), qsizetype(std::size(table)));
         for (qsizetype index = 0; index < actions.size(); ++index) {
             QAction *action = actions[index];
@@ -325,6 +328,7 @@ private slots:
             QCOMPARE(button->toolTip(), row[2]);
             QVERIFY(!button->icon().isNull());
             QCOMPARE(action->text(), row[3]);
+            QCOMPARE(action->shortcut(), QKeySequence(row[4]));
             QVERIFY(!action->isIconVisibleInMenu());
         }
         delete window;
@@ -407,7 +411,7 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("ok");
-        for (const QString &from : {u"title bar"_s, u"exit command"_s}) {
+        for (const QString &from : {u"title bar"_s, u"exit command"_s, u"Ctrl+Q"_s}) {
             QTest::addRow("%s, Cancel", qPrintable(from)) << from << false;
             QTest::addRow("%s, OK", qPrintable(from)) << from << true;
         }
@@ -425,10 +429,14 @@ private slots:
         // Exactly one question: a second one would be unexpected and fail the test.
         home.dialogs.expect(exitQuestion, Dialogs::Icon::Question,
                             ok ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
-        if (from == u"title bar"_s)
+        if (from == u"title bar"_s) {
             window->close();
-        else
+        } else if (from == u"Ctrl+Q"_s) {
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keySequence(window, QKeySequence(from));
+        } else {
             trigger(window, u"actionExit"_s);
+        }
         QVERIFY(home.dialogs.done());
         QCOMPARE(home.dialogs.shown().last().buttons, Dialogs::Buttons::OkCancel);
 

@@ -24,3 +24,11 @@ void checkFormControls(const QWidget &window, const QString &formPath);
 // its whole text in the window's font, and lies either wholly inside the window or wholly out
 // of sight. The first fault found fails the running test.
 void checkCaptionsFit(const QWidget &window);
+
+// Checks that the window's layout shows every control whole: each lies inside its group or
+// page and keeps `edgeMargin` pixels from the window's right and bottom edges (lists, bars
+// and pictures may run to the edge), the glyphs of every caption lie inside their control and
+// clear of the controls beside it, and no two controls side by side overlap. Controls placed
+// wholly out of sight are left alone. The first fault found fails the running test.
+void checkLayoutFits(const QWidget &window);
+inline constexpr int edgeMargin = 6;

@@ -1,11 +1,17 @@
 #include "platform/widgets/qtdialogs.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 
 namespace {
+
+// What a window manager's title bar needs beside the title: the window's icon and its
+// minimise, maximise and close buttons.
+constexpr int titleBarButtonsWidth = 140;
 
 QMessageBox::Icon toQt(Dialogs::Icon icon)
 {
@@ -41,12 +47,22 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, Icon ic
     // The text is shown as typed: an item named "<b>x</b>" is not markup.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(toQt(icon), title, shown, QMessageBox::Ok, parent);
+    // A box asked for before its window is on screen is centred on the screen, not over the
+    // corner where the unshown window waits.
+    QWidget *owner = parent && parent->window()->isVisible() ? parent : nullptr;
+    QMessageBox box(toQt(icon), title, shown, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     if (buttons == Buttons::OkCancel) {
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
     }
+    // The window manager's title bar shows the whole title beside its buttons.
+    const QString shownTitle = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(box.fontMetrics().horizontalAdvance(shownTitle) + titleBarButtonsWidth,
+                            0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 

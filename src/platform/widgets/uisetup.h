@@ -10,4 +10,4 @@ void setUpUserInterface(QApplication &application);
 // The client-area size a window gets from the outer size in its layout: the title bar and
 // borders of a framed window take about this much.
 inline constexpr int frameWidth = 6;
-inline constexpr int frameHeight = 32;
+inline constexpr int frameHeight = 26;
