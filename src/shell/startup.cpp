@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/appcontext.h"
 #include "platform/config.h"
@@ -40,6 +42,21 @@ Outcome prepareFiles(AppContext &context)
         }
     }
     return Outcome::success();
+}
+
+QString defaultProgramDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+Outcome createProgramDirectory(const QString &path)
+{
+    if (Files::directoryExists(path))
+        return Outcome::success();
+    if (const QString parent = QFileInfo(path).absolutePath(); !QDir().mkpath(parent))
+        return Outcome::failure(u"无法创建文件夹 %1。请检查该位置是否可以写入。"_s.arg(
+            QDir::toNativeSeparators(parent)));
+    return Files::createPrivateDirectory(path);
 }
 
 } // namespace Startup
