@@ -38,7 +38,7 @@ install: build
 
 # The Debian package, built with dpkg-buildpackage and checked by lintian, in build-deb/.
 deb:
-	@bash scripts/install-deps.sh debhelper dpkg-dev lintian
+	@bash scripts/install-deps.sh build-essential debhelper dpkg-dev lintian
 	@bash scripts/build-deb.sh build-deb
 
 # Installs the package into a fresh minimal Debian, starts it from its menu entry and removes it.

@@ -71,7 +71,8 @@ home=$root/home/$user
 data=$home/.local/share/ordanu
 [ -d "$data" ] || fail "no books folder at ~/.local/share/ordanu"
 [ "$(stat -c %a "$data")" = 700 ] || fail "~/.local/share/ordanu is $(stat -c %a "$data"), not 700"
-[ "$(stat -c %U "$data")" = "$user" ] || fail "~/.local/share/ordanu belongs to $(stat -c %U "$data")"
+owner=$(in_root stat -c %U "/home/$user/.local/share/ordanu")
+[ "$owner" = "$user" ] || fail "~/.local/share/ordanu belongs to $owner"
 [ -f "$data/Database/system.sdt" ] || fail "no user store in the books folder"
 [ -f "$data/配置.ini" ] || fail "no 配置.ini in the books folder"
 echo "books folder: $(cd "$home" && find .local/share/ordanu | sort | tr '\n' ' ')"
