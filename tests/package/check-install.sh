@@ -26,7 +26,7 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "$png is ${width}x${height}"
 done
 
-appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+bash "$(dirname "$0")/validate-metainfo.sh" validate-tree "$root" || fail "appstreamcli validate-tree"
 
 answer=$("$root/usr/bin/ordanu" --version)
 [ "$answer" = "Ordanu 家庭记账 $version" ] || fail "--version said: $answer"
