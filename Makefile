@@ -3,10 +3,14 @@ BUILD ?= build
 # The books live outside the build folder so that no rebuild, `make clean` or fresh clone touches them.
 DATA ?= $(HOME)/.local/share/ordanu
 JOBS ?= $(shell nproc)
+# Where `make install` puts the program; DESTDIR, when set, is put before it.
+PREFIX ?= /usr/local
+# The Debian release `make check-deb` installs the package into.
+SUITE ?= $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
 # Seconds each fuzz driver runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz screens clean
+.PHONY: all deps configure build run test install deb check-deb bench fuzz screens clean
 
 all: build
 
@@ -29,6 +33,19 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, built with dpkg-buildpackage and checked by lintian, in build-deb/.
+deb:
+	@bash scripts/install-deps.sh build-essential debhelper dpkg-dev lintian
+	@bash scripts/build-deb.sh build-deb
+
+# Installs the package into a fresh minimal Debian, starts it from its menu entry and removes it.
+check-deb: deb
+	@bash scripts/install-deps.sh debootstrap
+	bash scripts/check-deb.sh build-deb/ordanu_*.deb $(SUITE)
+
 bench: configure
 	@bash scripts/install-deps.sh libbenchmark-dev
 	@cmake -S . -B $(BUILD) -DORDANU_BENCH=ON >/dev/null
@@ -44,4 +61,4 @@ screens: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/ordanu-screens $(BUILD)/screens
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-deb

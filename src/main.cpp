@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QMessageBox>
+
+#include <cstdio>
 
 #include "appearance/pictures.h"
 #include "appearance/qtskinlayer.h"
@@ -15,12 +15,45 @@
 #include "platform/widgets/qtdialogs.h"
 #include "platform/widgets/uisetup.h"
 #include "shell/application.h"
+#include "shell/commandline.h"
+#include "shell/startup.h"
+
+namespace {
+
+void print(const QString &text, FILE *stream)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Help and version are answered before the window system is reached, so that they work
+    // in a terminal without a display.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLine early = CommandLine::parse(rawArguments);
+        early.action == CommandLine::Action::ShowHelp ||
+        early.action == CommandLine::Action::ShowVersion) {
+        print(early.message, stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ordanu"));
+    // Also names the user's data folder (~/.local/share/ordanu) and the window class the
+    // desktop entry groups the windows under.
+    QApplication::setApplicationName(QStringLiteral("ordanu"));
     QApplication::setApplicationVersion(programVersion);
+    QGuiApplication::setDesktopFileName(QStringLiteral("ordanu"));
+
+    // Qt has taken its own options (-platform, -style …) off the line by now.
+    const CommandLine command = CommandLine::parse(QCoreApplication::arguments());
+    if (command.action == CommandLine::Action::Fail) {
+        print(command.message, stderr);
+        return 2;
+    }
 
     // Every text file the program keeps is GB18030; without the converter nothing could be
     // read or saved correctly.
@@ -31,18 +64,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The books live in the program directory: the executable's folder unless --home names one.
-    QCommandLineParser arguments;
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("Keep 配置.ini and Database/ in <folder>."),
-                                  QStringLiteral("folder"));
-    arguments.addOption(home);
-    arguments.addHelpOption();
-    arguments.process(app);
-    QString programDirectory = QCoreApplication::applicationDirPath();
-    if (arguments.isSet(home)) {
-        programDirectory = QDir(arguments.value(home)).absolutePath();
-        QDir().mkpath(programDirectory);
+    const QString programDirectory =
+        command.home.isEmpty() ? Startup::defaultProgramDirectory() : command.home;
+    if (const Outcome created = Startup::createProgramDirectory(programDirectory); !created) {
+        QMessageBox::critical(nullptr, QStringLiteral("Ordanu"),
+                              created.error() + QStringLiteral("程序将退出。"));
+        return 1;
     }
 
     TableDatabase database;

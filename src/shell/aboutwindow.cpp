@@ -3,6 +3,7 @@
 #include "appearance/pictures.h"
 #include "platform/version.h"
 #include "platform/widgets/uisetup.h"
+#include "shell/projectpage.h"
 #include "ui_aboutwindow.h"
 
 AboutWindow::AboutWindow(QWidget *parent)
@@ -22,6 +23,9 @@ AboutWindow::AboutWindow(QWidget *parent)
     // The edit box breaks lines at LF alone.
     m_ui->版权文本框->setPlainText(
         description().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (QLabel *link : {m_ui->超级链接框_1, m_ui->超级链接框_2, m_ui->超级链接框_3,
+                         m_ui->超级链接框_4, m_ui->超级链接框_5, m_ui->超级链接框})
+        link->setText(ProjectPage::link(link->text()));
     m_ui->说明标签->setText(QStringLiteral("本软件免费使用，欢迎复制传播；请勿用于商业用途。"));
 }
 

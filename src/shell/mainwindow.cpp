@@ -22,6 +22,7 @@
 #include "reports/statisticswindow.h"
 #include "shell/aboutwindow.h"
 #include "shell/clocktext.h"
+#include "shell/projectpage.h"
 #include "shell/settingswindow.h"
 #include "ui_mainwindow.h"
 
@@ -49,6 +50,8 @@ MainWindow::MainWindow(AppContext &context, const UserSession &session, QWidget 
     fitBackground();
     m_statusParts[1]->setText(QStringLiteral("当前用户:") + m_session.userName());
     m_statusParts[2]->setText(QStringLiteral("Ordanu 家庭记账 · 免费软件"));
+    for (QLabel *link : {m_ui->超级链接框2, m_ui->超级链接框1})
+        link->setText(ProjectPage::link(link->text()));
     m_context.skin.setTitleMenuBar(this, 1, 22, 0, 0);
 
     m_clock->setObjectName(QStringLiteral("时钟1"));

@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/appcontext.h"
 #include "platform/config.h"
@@ -49,4 +51,19 @@ Outcome Startup::prepareFiles()
         }
     }
     return Outcome::success();
+}
+
+QString Startup::defaultProgramDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+Outcome Startup::createProgramDirectory(const QString &path)
+{
+    if (Files::directoryExists(path))
+        return Outcome::success();
+    if (const QString parent = QFileInfo(path).absolutePath(); !QDir().mkpath(parent))
+        return Outcome::failure(u"无法创建文件夹 %1。请检查该位置是否可以写入。"_s.arg(
+            QDir::toNativeSeparators(parent)));
+    return Files::createPrivateDirectory(path);
 }

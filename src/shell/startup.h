@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/filelock.h"
 #include "platform/outcome.h"
 
@@ -22,6 +24,14 @@ public:
     // only when no other program holds the Database folder's lock: its writer is gone for sure.
     // Otherwise it waits for the next start made alone.
     Outcome prepareFiles();
+
+    // The program directory when no --home names one: the user's data folder
+    // (~/.local/share/ordanu), since an installed program cannot write beside its executable.
+    static QString defaultProgramDirectory();
+    // Creates the program directory, with its parents, where it is missing. A folder made here
+    // is private to its owner (0700): it holds nothing but the user's books. One that exists is
+    // left as it is.
+    static Outcome createProgramDirectory(const QString &path);
 
 private:
     AppContext &m_context;

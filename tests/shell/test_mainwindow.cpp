@@ -26,6 +26,7 @@
 #include "shell/application.h"
 #include "shell/clocktext.h"
 #include "shell/mainwindow.h"
+#include "shell/projectpage.h"
 #include "shell/splashwindow.h"
 #include "shell/startup.h"
 #include "users/loginwindow.h"
@@ -118,6 +119,9 @@ private slots:
         QCOMPARE(statusPart(window, 0)->width(), 200);
         QCOMPARE(statusPart(window, 1)->width(), 200);
         QVERIFY(!window->findChild<QLabel *>(u"图片框1"_s)->pixmap().isNull());
+        for (const auto &[name, caption] :
+             {std::pair{u"超级链接框2"_s, u"新版本下载"_s}, {u"超级链接框1"_s, u"定制"_s}})
+            QCOMPARE(window->findChild<QLabel *>(name)->text(), ProjectPage::link(caption));
 
         QCOMPARE(home.skin.calls.size(), 1);
         QCOMPARE(home.skin.calls[0].function, u"SkinH_SetTitleMenuBar"_s);

@@ -9,6 +9,7 @@
 
 #include "platform/version.h"
 #include "shell/aboutwindow.h"
+#include "shell/projectpage.h"
 #include "shell/splashwindow.h"
 
 #include "guitestmain.h"
@@ -80,21 +81,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("hidden");
-        QTest::addColumn<QString>("scheme");
-        QTest::newRow("download") << u"超级链接框_1"_s << u"下载地址"_s << false << u"https"_s;
-        QTest::newRow("download 2") << u"超级链接框_2"_s << u"下载地址2"_s << true << u"https"_s;
-        QTest::newRow("download 3") << u"超级链接框_3"_s << u"下载地址3"_s << true << u"https"_s;
-        QTest::newRow("custom") << u"超级链接框_4"_s << u"软件定制"_s << false << u"https"_s;
-        QTest::newRow("custom 2") << u"超级链接框_5"_s << u"软件定制2"_s << true << u"https"_s;
-        QTest::newRow("mail") << u"超级链接框"_s << u"按此联系作者"_s << false << u"mailto"_s;
+        QTest::newRow("download") << u"超级链接框_1"_s << u"下载地址"_s << false;
+        QTest::newRow("download 2") << u"超级链接框_2"_s << u"下载地址2"_s << true;
+        QTest::newRow("download 3") << u"超级链接框_3"_s << u"下载地址3"_s << true;
+        QTest::newRow("custom") << u"超级链接框_4"_s << u"软件定制"_s << false;
+        QTest::newRow("custom 2") << u"超级链接框_5"_s << u"软件定制2"_s << true;
+        QTest::newRow("mail") << u"超级链接框"_s << u"按此联系作者"_s << false;
     }
 
+    // Every link leads to the project page: the home page the build names, else the README
+    // installed beside the program; never an address nobody keeps.
     void aboutLinks()
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(bool, hidden);
-        QFETCH(QString, scheme);
         QPointer<AboutWindow> about = new AboutWindow;
         about->show();
         const auto *link = about->findChild<QLabel *>(name);
@@ -104,8 +105,19 @@ private slots:
         QTextDocument document;
         document.setHtml(link->text());
         QCOMPARE(document.toPlainText(), caption);
-        QVERIFY(link->text().contains(u"href=\""_s + scheme + u":"_s));
+        const QTextCharFormat format = document.firstBlock().begin().fragment().charFormat();
+        QCOMPARE(QUrl(format.anchorHref()), ProjectPage::url());
         delete about;
+    }
+
+    void projectPage()
+    {
+        const QUrl page = ProjectPage::url();
+        QVERIFY(!page.host().endsWith(u"example.org"_s));
+        if (page.isLocalFile())
+            QVERIFY(page.toLocalFile().endsWith(u"/share/doc/ordanu/README.md"_s));
+        else
+            QCOMPARE(page.scheme(), u"https"_s);
     }
 };
 
