@@ -270,6 +270,7 @@ void QueryWindow::modifyRow(int row)
                 RecordQuery::fillRow(changed, entry, number);
                 for (int column = 0; column < RecordQuery::ColumnCount; ++column)
                     m_results->setCell(row, column, changed.cells[column]);
+                showTotals();
             });
     connect(window, &ModifyRecordWindow::recordDeleted, this, &QueryWindow::runQuery);
     window->exec();
