@@ -194,7 +194,10 @@ bool QueryWindow::fill(const QuerySelection &selection)
         const auto pace = [&](const RecordQuery::Progress &progress) {
             if (progress.dayCount > 0)
                 LongPass::showProgress(m_ui->进度条1, progress.day, progress.dayCount);
-            LongPass::showProgress(m_ui->进度条2, progress.record, progress.recordCount);
+            // Until a record is read the record bar keeps its place, as it does over days
+            // without records.
+            if (progress.record > 0)
+                LongPass::showProgress(m_ui->进度条2, progress.record, progress.recordCount);
             return pass.letEventsRun();
         };
         finished = RecordQuery::run(m_context.database, selection, *m_results, pace);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -510,6 +511,50 @@ private slots:
         QCOMPARE(f.totals(),
                  (QStringList{u"总支出：2.00"_s, u"总收入：30.00"_s, u"总结余：28.00"_s}));
         QCOMPARE(f.balanceColour(), QColor(0, 0, 0));
+    }
+
+    // At rest the day bar is full after a run with the range; the record bar is full once a day
+    // of the range holds any record (whether selected or not), else it keeps its place. Income
+    // queries: the only income record is record 2 of 6.
+    void barsAtRest_data()
+    {
+        QTest::addColumn<bool>("fullBefore");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("dayBar");
+        QTest::addColumn<int>("recordBar");
+        QTest::newRow("listed on the first day")
+            << false << true << QDate(2024, 6, 8) << QDate(2024, 6, 14) << 1000 << 1000;
+        QTest::newRow("days with records of the other kind")
+            << false << true << QDate(2024, 6, 9) << QDate(2024, 6, 10) << 1000 << 1000;
+        QTest::newRow("days without records")
+            << false << true << QDate(2024, 6, 11) << QDate(2024, 6, 14) << 1000 << 0;
+        QTest::newRow("days without records, after a full run")
+            << true << true << QDate(2024, 6, 11) << QDate(2024, 6, 14) << 1000 << 1000;
+        QTest::newRow("no range") << false << false << QDate(2024, 6, 8) << QDate(2024, 6, 14) << 0
+                                  << 1000;
+    }
+    void barsAtRest()
+    {
+        QFETCH(bool, fullBefore);
+        QFETCH(bool, range);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, dayBar);
+        QFETCH(int, recordBar);
+        QueryFixture f;
+        if (fullBefore)
+            f.run();
+        f.setRange(range, from, to);
+        f.chooseKind(u"单选框2"_s);
+        f.run();
+        const auto filled = [&f](const QString &name) {
+            const auto *bar = f.control<QProgressBar>(name);
+            return (bar->value() - bar->minimum()) * 1000 / (bar->maximum() - bar->minimum());
+        };
+        QCOMPARE(filled(u"进度条1"_s), dayBar);
+        QCOMPARE(filled(u"进度条2"_s), recordBar);
     }
 };
 
