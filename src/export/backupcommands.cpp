@@ -6,6 +6,7 @@
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
+#include "platform/config.h"
 #include "platform/databaseuse.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/longpass.h"
@@ -15,15 +16,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Dialogs::FileRequest backupFileRequest(const AppContext &context, const UserSession &session,
-                                       Dialogs::FileRequest::Kind kind, const QString &title)
+// Backups are saved to and restored from the folder where one was last chosen.
+QString backupFolder(const AppContext &context)
+{
+    return Config::folder(context, Config::backupFolderKey);
+}
+
+Dialogs::FileRequest backupFileRequest(const UserSession &session, Dialogs::FileRequest::Kind kind,
+                                       const QString &title, const QString &folder)
 {
     Dialogs::FileRequest request;
     request.kind = kind;
     request.title = title;
     request.fileName = session.userName() + u"_BAK.mbk"_s;
     request.filter = u"备份文件 (*.mbk);;所有文件 (*)"_s;
-    request.folder = context.programDirectory;
+    request.folder = folder;
     request.defaultSuffix = u"mbk"_s;
     return request;
 }
@@ -52,10 +59,11 @@ void BackupCommands::backUp()
         return;
     }
     const Dialogs::FileResult chosen = dialogs.file(
-        m_parent, backupFileRequest(m_context, m_session, Dialogs::FileRequest::Kind::Save,
-                                    u"请选择备份数据的保存路径！"_s));
+        m_parent, backupFileRequest(m_session, Dialogs::FileRequest::Kind::Save,
+                                    u"请选择备份数据的保存路径！"_s, backupFolder(m_context)));
     if (!chosen.confirmed)
         return;
+    Config::rememberFolder(m_context, Config::backupFolderKey, chosen.path);
     const Outcome copied = LedgerBackup::backUp(m_session, chosen.path);
     if (copied)
         dialogs.message(m_parent, u"备份成功！！"_s, Dialogs::Icon::Information);
@@ -67,10 +75,11 @@ void BackupCommands::restore()
 {
     Dialogs &dialogs = m_context.dialogs;
     const Dialogs::FileResult chosen = dialogs.file(
-        m_parent, backupFileRequest(m_context, m_session, Dialogs::FileRequest::Kind::Open,
-                                    u"请选择需要恢复数据的路径！"_s));
+        m_parent, backupFileRequest(m_session, Dialogs::FileRequest::Kind::Open,
+                                    u"请选择需要恢复数据的路径！"_s, backupFolder(m_context)));
     if (!chosen.confirmed)
         return;
+    Config::rememberFolder(m_context, Config::backupFolderKey, chosen.path);
 
     LedgerBackup::Restore restore(m_context.database, m_session);
     const LedgerBackup::Restore::Check check = prepareShowingBusy(restore, chosen.path);

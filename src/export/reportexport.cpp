@@ -10,6 +10,7 @@
 #include "export/workbookexport.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
+#include "platform/config.h"
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
@@ -53,7 +54,8 @@ bool ReportExport::finish(bool written, const QString &error)
 }
 
 QString ReportExport::chooseTarget(const ReportListModel &list, const QString &title,
-                                   const QString &filter, const QString &suffix)
+                                   const QString &filter, const QString &suffix,
+                                   const QString &folderKey)
 {
     if (list.rowCount() == 0) {
         m_context.dialogs.message(m_parent, u"没有可导出的查找数据！！"_s, Dialogs::Icon::Error);
@@ -65,7 +67,7 @@ QString ReportExport::chooseTarget(const ReportListModel &list, const QString &t
     request.filter = filter;
     request.defaultSuffix = suffix;
     request.fileName = m_session.userName() + u"_查找数据."_s + suffix;
-    request.folder = m_context.programDirectory;
+    request.folder = Config::folder(m_context, folderKey);
     const Dialogs::FileResult chosen = m_context.dialogs.file(m_parent, request);
     if (!chosen.confirmed)
         return {};
@@ -77,13 +79,15 @@ QString ReportExport::chooseTarget(const ReportListModel &list, const QString &t
             Dialogs::Icon::Error);
         return {};
     }
+    Config::rememberFolder(m_context, folderKey, chosen.path);
     return chosen.path;
 }
 
 bool ReportExport::toSpreadsheet(const ReportListModel &list)
 {
     const QString path = chooseTarget(list, u"选择需要导出的Excel表格保存路径"_s,
-                                      u"Excel文件 (*.xls);;Excel 工作簿(*.xlsx)"_s, u"xls"_s);
+                                      u"Excel文件 (*.xls);;Excel 工作簿(*.xlsx)"_s, u"xls"_s,
+                                      Config::spreadsheetFolderKey);
     if (path.isEmpty())
         return false;
     const ReportTexts texts(list);
@@ -97,8 +101,8 @@ bool ReportExport::toSpreadsheet(const ReportListModel &list)
 
 bool ReportExport::toCsv(const ReportListModel &list)
 {
-    const QString path =
-        chooseTarget(list, u"选择需要导出的CSV保存路径"_s, u"CSV文件 (*.csv)"_s, u"csv"_s);
+    const QString path = chooseTarget(list, u"选择需要导出的CSV保存路径"_s, u"CSV文件 (*.csv)"_s,
+                                      u"csv"_s, Config::csvFolderKey);
     if (path.isEmpty())
         return false;
     const std::optional<Outcome> written = writeAsPass([&](ExportProgress &progress) {

@@ -33,9 +33,10 @@ public:
 
 private:
     // The path the user chose, or empty: for an empty list or an open database file (both
-    // said so) or a cancelled dialog.
+    // said so) or a cancelled dialog. The dialog opens in the folder remembered under
+    // `folderKey` (a Config folder key), which then remembers the chosen folder.
     QString chooseTarget(const ReportListModel &list, const QString &title, const QString &filter,
-                         const QString &suffix);
+                         const QString &suffix, const QString &folderKey);
     // What `write` gives, run as a long pass that hands it the progress; nothing when the
     // parent went away meanwhile, and then nothing of it may be touched.
     std::optional<Outcome> writeAsPass(const std::function<Outcome(ExportProgress &)> &write);

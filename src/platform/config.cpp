@@ -1,11 +1,14 @@
 #include "platform/config.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/appcontext.h"
 #include "platform/conversions.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 
 namespace {
@@ -41,6 +44,21 @@ int read(const AppContext &context, const QString &key, int defaultValue)
 Outcome write(const AppContext &context, const QString &key, int value)
 {
     return IniFile::write(context.configPath(), section, key, QString::number(value));
+}
+
+QString folder(const AppContext &context, const QString &key)
+{
+    const QString remembered = IniFile::read(context.configPath(), section, key, {});
+    if (remembered.isEmpty() || !Files::directoryExists(remembered))
+        return context.programDirectory;
+    return Files::withTrailingSeparator(remembered);
+}
+
+void rememberFolder(const AppContext &context, const QString &key, const QString &chosenFile)
+{
+    const QString chosenFolder = QFileInfo(chosenFile).absolutePath();
+    if (chosenFolder != IniFile::read(context.configPath(), section, key, {}))
+        (void)IniFile::write(context.configPath(), section, key, chosenFolder);
 }
 
 } // namespace Config

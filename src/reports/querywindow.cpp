@@ -194,7 +194,10 @@ bool QueryWindow::fill(const QuerySelection &selection)
         const auto pace = [&](const RecordQuery::Progress &progress) {
             if (progress.dayCount > 0)
                 LongPass::showProgress(m_ui->进度条1, progress.day, progress.dayCount);
-            LongPass::showProgress(m_ui->进度条2, progress.record, progress.recordCount);
+            // Until a record is read the record bar keeps its place, as it does over days
+            // without records.
+            if (progress.record > 0)
+                LongPass::showProgress(m_ui->进度条2, progress.record, progress.recordCount);
             return pass.letEventsRun();
         };
         finished = RecordQuery::run(m_context.database, selection, *m_results, pace);
@@ -270,6 +273,7 @@ void QueryWindow::modifyRow(int row)
                 RecordQuery::fillRow(changed, entry, number);
                 for (int column = 0; column < RecordQuery::ColumnCount; ++column)
                     m_results->setCell(row, column, changed.cells[column]);
+                showTotals();
             });
     connect(window, &ModifyRecordWindow::recordDeleted, this, &QueryWindow::runQuery);
     window->exec();

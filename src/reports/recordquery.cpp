@@ -35,6 +35,14 @@ namespace {
 // Rows go into the list in blocks of at most this many.
 constexpr std::size_t blockRows = 4096;
 
+TableDatabase::FieldTest dayTest(const std::vector<QString> &days)
+{
+    TableDatabase::FieldTest test{LedgerStore::dayField, {}, TableDatabase::FieldTest::Kind::OneOf};
+    for (const QString &day : days)
+        test.texts.append(day);
+    return test;
+}
+
 std::vector<TableDatabase::FieldTest> tests(const QuerySelection &selection)
 {
     using Test = TableDatabase::FieldTest;
@@ -52,12 +60,8 @@ std::vector<TableDatabase::FieldTest> tests(const QuerySelection &selection)
     case QuerySelection::Kind::All:
         break;
     }
-    if (selection.days) {
-        Test days{LedgerStore::dayField, {}, Test::Kind::OneOf};
-        for (const QString &day : *selection.days)
-            days.texts.append(day);
-        tests.push_back(std::move(days));
-    }
+    if (selection.days)
+        tests.push_back(dayTest(*selection.days));
     return tests;
 }
 
@@ -167,7 +171,26 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
             flush();
         return paceWhenDue();
     };
-    return database.selectRecords(tests(selection), take, paceWhenDue) && !stopped && paceNow();
+    const std::vector<TableDatabase::FieldTest> selectionTests = tests(selection);
+    if (!database.selectRecords(selectionTests, take, paceWhenDue) || stopped)
+        return false;
+
+    // At rest the bars stand where a pass going through the records day by day would leave
+    // them: on the last day, and on the last record once any day of the range held a record.
+    flush();
+    progress.day = progress.dayCount;
+    bool recordsRead = !selection.days || progress.record > 0;
+    if (!recordsRead && selectionTests.size() > 1) {
+        const auto found = [&recordsRead](int, const TableDatabase::SelectedRow &) {
+            recordsRead = true;
+            return false;
+        };
+        if (!database.selectRecords({dayTest(*selection.days)}, found, paceWhenDue) || stopped)
+            return false;
+    }
+    if (recordsRead)
+        progress.record = progress.recordCount;
+    return paceNow();
 }
 
 Totals totals(const ReportListModel &list)

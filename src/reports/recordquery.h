@@ -60,7 +60,9 @@ QList<ReportColumn> columns();
 void fillRow(ReportRow &row, const LedgerEntry &entry, int number);
 
 // How far a run has come: day of dayCount (0 of 0 without a range), and the record number
-// last read of the ledger's recordCount.
+// last taken of the ledger's recordCount (0 while none was). The last report of a finished run
+// gives the last day, and the last record unless the range's days hold no record at all: as
+// a pass through every record for every day of the range that holds any would end.
 struct Progress
 {
     int day = 0;

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "ledger/usersession.h"
 #include "platform/databaseuse.h"
 #include "platform/files.h"
+#include "platform/inifile.h"
 #include "platform/sqliteconnection.h"
 #include "platform/sqlitestatement.h"
 #include "platform/tabledatabase.h"
@@ -188,6 +190,38 @@ private slots:
             QCOMPARE(requests[i].defaultSuffix, u"mbk"_s);
             QCOMPARE(requests[i].folder, home.home.context.programDirectory);
         }
+    }
+
+    // Backup and restore open in the folder where a backup was last saved or restored from,
+    // remembered in 配置.ini, as long as that folder exists.
+    void dialogsOpenWhereABackupWasLastChosen()
+    {
+        Home home;
+        const QString saved = home.home.path(u"备份"_s);
+        const QString restored = home.home.path(u"旧备份"_s);
+        QVERIFY(Files::createDirectory(saved));
+        QVERIFY(Files::createDirectory(restored));
+        BackupCommands commands(home.home.context, home.session, nullptr);
+        home.home.dialogs.expectFile({true, saved + u"/甲_BAK.mbk"_s});
+        home.home.dialogs.expect(u"备份成功！！"_s, Dialogs::Icon::Information);
+        commands.backUp();
+        QVERIFY(QFile::copy(saved + u"/甲_BAK.mbk"_s, restored + u"/甲_BAK.mbk"_s));
+        home.home.dialogs.expectFile({true, restored + u"/甲_BAK.mbk"_s});
+        home.home.dialogs.expect(question, Dialogs::Icon::Question, Dialogs::Answer::Cancel);
+        commands.restore();
+        home.home.dialogs.expectFile({});
+        commands.backUp();
+        QCOMPARE(IniFile::read(home.home.context.configPath(), u"配置"_s, u"备份文件夹"_s, {}),
+                 restored);
+        QVERIFY(QDir(restored).removeRecursively());
+        home.home.dialogs.expectFile({});
+        commands.restore();
+        QVERIFY(home.home.dialogs.done());
+
+        const QString &programDirectory = home.home.context.programDirectory;
+        QCOMPARE(
+            home.home.dialogs.fileFolders(),
+            (QStringList{programDirectory, saved + u"/"_s, restored + u"/"_s, programDirectory}));
     }
 
     // Refused before the question is asked: an unexpected question fails the test.

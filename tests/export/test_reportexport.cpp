@@ -12,6 +12,7 @@
 #include "ledger/usersession.h"
 #include "platform/files.h"
 #include "platform/gb18030.h"
+#include "platform/inifile.h"
 #include "platform/reportlistmodel.h"
 
 #include "exportsupport.h"
@@ -112,6 +113,48 @@ private slots:
         QCOMPARE(request.folder, home.home.context.programDirectory);
         QCOMPARE(folderEntries(home.home.path()), before);
         QCOMPARE(folderEntries(home.temporary.path()), QStringList());
+    }
+
+    // Once a file is chosen, the dialog of its kind opens in its folder, remembered in
+    // 配置.ini, as long as that folder exists; the other kind keeps its own folder.
+    void dialogOpensWhereItsKindWasLastSaved_data()
+    {
+        QTest::addColumn<Button>("button");
+        QTest::addColumn<Button>("other");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("xlsx") << Button::Excel << Button::Csv << u"a.xlsx"_s << u"表格文件夹"_s;
+        QTest::newRow("csv") << Button::Csv << Button::Excel << u"a.csv"_s << u"CSV文件夹"_s;
+    }
+    void dialogOpensWhereItsKindWasLastSaved()
+    {
+        QFETCH(Button, button);
+        QFETCH(Button, other);
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        Home home;
+        ReportListModel list;
+        ExportSupport::fillQueryList(list);
+        const QString folder = home.home.path(u"导出 文件"_s);
+        QVERIFY(Files::createDirectory(folder));
+        ReportExport exporter(home.home.context, home.session, nullptr);
+        home.home.dialogs.expectFile({true, folder + u"/"_s + name});
+        home.home.dialogs.expect(u"导出成功！！"_s, Dialogs::Icon::Information);
+        QVERIFY(press(exporter, button, list));
+        home.home.dialogs.expectFile({});
+        QVERIFY(!press(exporter, button, list));
+        home.home.dialogs.expectFile({});
+        QVERIFY(!press(exporter, other, list));
+        QCOMPARE(IniFile::read(home.home.context.configPath(), u"配置"_s, key, {}), folder);
+        QVERIFY(QDir(folder).removeRecursively());
+        home.home.dialogs.expectFile({});
+        QVERIFY(!press(exporter, button, list));
+        QVERIFY(home.home.dialogs.done());
+
+        const QString &programDirectory = home.home.context.programDirectory;
+        QCOMPARE(
+            home.home.dialogs.fileFolders(),
+            (QStringList{programDirectory, folder + u"/"_s, programDirectory, programDirectory}));
     }
 
     // The file type follows the chosen name; the ledger is current again afterwards.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -439,13 +440,11 @@ private slots:
         QVERIFY(written.indexOf(firstRow) < written.indexOf(u"2024-06-15 星期六"_s));
     }
 
-    // Only the remark changes: the row shows it, the record keeps its number, place and
-    // category, the totals wait for the next run.
+    // The row shows the new remark and amount; the record keeps its number, place and category.
     void changedRowFollows()
     {
         QueryFixture f;
         f.run();
-        const QStringList totals = f.totals();
         f.modifyRow(0, [&f](ModifyRecordWindow *modify) {
             modify->findChild<QPlainTextEdit *>(u"编辑框_备注"_s)->setPlainText(u"新备注"_s);
             modify->findChild<QLineEdit *>(u"编辑框_金额"_s)->setText(u"20"_s);
@@ -456,7 +455,6 @@ private slots:
         QCOMPARE(f.column(4).first(), u"新备注"_s);
         QCOMPARE(f.column(3).first(), u"20.00"_s);
         QCOMPARE(f.numbers().first(), 1);
-        QCOMPARE(f.totals(), totals);
         QList<LedgerEntry> expected = sampleLedger;
         expected[0].remark = u"新备注"_s;
         expected[0].amount = 20;
@@ -479,6 +477,84 @@ private slots:
         QCOMPARE(f.numbers(), (QList<int>{1, 3, 4, 5}));
         QCOMPARE(f.column(2), (QStringList{u"午饭"_s, u"所有项目"_s, u"午饭"_s, u"早饭"_s}));
         QCOMPARE(f.totals().first(), u"总支出：23.50"_s);
+    }
+
+    // The totals and the balance's colour are those of the rows shown, right after a change
+    // and after a deletion.
+    void totalsFollowChanges()
+    {
+        QueryFixture f({entry(today, u"收入"_s, u"工资"_s, 30, u"无"_s),
+                        entry(today, u"支出"_s, u"午饭"_s, 5, u"无"_s),
+                        entry(today, u"支出"_s, u"早饭"_s, 2, u"无"_s)});
+        f.run();
+        QCOMPARE(f.totals(),
+                 (QStringList{u"总支出：7.00"_s, u"总收入：30.00"_s, u"总结余：23.00"_s}));
+        QCOMPARE(f.balanceColour(), QColor(0, 0, 0));
+
+        f.modifyRow(1, [&f](ModifyRecordWindow *modify) {
+            modify->findChild<QLineEdit *>(u"编辑框_金额"_s)->setText(u"35.5"_s);
+            f.home.dialogs.expect(u"是否修改当前记录？？"_s, Icon::Question);
+            modify->findChild<QPushButton *>(u"按钮_修改"_s)->click();
+        });
+        QVERIFY(f.home.dialogs.done());
+        QCOMPARE(f.column(3), (QStringList{u"30.00"_s, u"35.50"_s, u"2.00"_s}));
+        QCOMPARE(f.totals(),
+                 (QStringList{u"总支出：37.50"_s, u"总收入：30.00"_s, u"总结余：-7.50"_s}));
+        QCOMPARE(f.balanceColour(), QColor(255, 0, 0));
+
+        f.modifyRow(1, [&f](ModifyRecordWindow *modify) {
+            f.home.dialogs.expect(u"删除后将无法恢复！！\r\n是否删除该记录？？"_s, Icon::Question);
+            modify->findChild<QPushButton *>(u"按钮_删除"_s)->click();
+        });
+        QVERIFY(f.home.dialogs.done());
+        QCOMPARE(f.column(3), (QStringList{u"30.00"_s, u"2.00"_s}));
+        QCOMPARE(f.totals(),
+                 (QStringList{u"总支出：2.00"_s, u"总收入：30.00"_s, u"总结余：28.00"_s}));
+        QCOMPARE(f.balanceColour(), QColor(0, 0, 0));
+    }
+
+    // At rest the day bar is full after a run with the range; the record bar is full once a day
+    // of the range holds any record (whether selected or not), else it keeps its place. Income
+    // queries: the only income record is record 2 of 6.
+    void barsAtRest_data()
+    {
+        QTest::addColumn<bool>("fullBefore");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("dayBar");
+        QTest::addColumn<int>("recordBar");
+        QTest::newRow("listed on the first day")
+            << false << true << QDate(2024, 6, 8) << QDate(2024, 6, 14) << 1000 << 1000;
+        QTest::newRow("days with records of the other kind")
+            << false << true << QDate(2024, 6, 9) << QDate(2024, 6, 10) << 1000 << 1000;
+        QTest::newRow("days without records")
+            << false << true << QDate(2024, 6, 11) << QDate(2024, 6, 14) << 1000 << 0;
+        QTest::newRow("days without records, after a full run")
+            << true << true << QDate(2024, 6, 11) << QDate(2024, 6, 14) << 1000 << 1000;
+        QTest::newRow("no range") << false << false << QDate(2024, 6, 8) << QDate(2024, 6, 14) << 0
+                                  << 1000;
+    }
+    void barsAtRest()
+    {
+        QFETCH(bool, fullBefore);
+        QFETCH(bool, range);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, dayBar);
+        QFETCH(int, recordBar);
+        QueryFixture f;
+        if (fullBefore)
+            f.run();
+        f.setRange(range, from, to);
+        f.chooseKind(u"单选框2"_s);
+        f.run();
+        const auto filled = [&f](const QString &name) {
+            const auto *bar = f.control<QProgressBar>(name);
+            return (bar->value() - bar->minimum()) * 1000 / (bar->maximum() - bar->minimum());
+        };
+        QCOMPARE(filled(u"进度条1"_s), dayBar);
+        QCOMPARE(filled(u"进度条2"_s), recordBar);
     }
 };
 

@@ -3,7 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "ledger/daytext.h"
 #include "ledger/ledgerstore.h"
@@ -44,18 +47,42 @@ bool selected(const QuerySelection &selection, const LedgerEntry &entry)
     return false;
 }
 
+// Where a scan leaves the day and record bars: position of count, or nothing for a bar it
+// does not touch.
+struct BarsAtRest
+{
+    std::optional<std::pair<int, int>> day;
+    std::optional<std::pair<int, int>> record;
+    bool operator==(const BarsAtRest &) const = default;
+};
+
+char *toString(const BarsAtRest &bars)
+{
+    const auto bar = [](const std::optional<std::pair<int, int>> &at) {
+        return at ? u"%1/%2"_s.arg(at->first).arg(at->second) : u"untouched"_s;
+    };
+    return QTest::toString(u"day %1, record %2"_s.arg(bar(bars.day), bar(bars.record)));
+}
+
 // The rows the query lists, found by going to every record in turn: with days, each day's
-// records in record order, day after day; without, in record order. Each row as its cells'
-// texts.
-QList<QStringList> scannedRows(TableDatabase &database, const QuerySelection &selection)
+// records in record order, day after day, a day that no record has skipped; without, in record
+// order. Each row as its cells' texts; `bars` tells where the scan left its bars.
+QList<QStringList> scannedRows(TableDatabase &database, const QuerySelection &selection,
+                               BarsAtRest &bars)
 {
     LedgerStore ledger(database);
+    QList<LedgerEntry> entries;
+    for (int number = 1; number <= database.recordCount() && ledger.goTo(number); ++number)
+        entries.append(ledger.readCurrent());
+    const int count = int(entries.size());
     QList<QStringList> rows;
+    bars = {};
+    if (count == 0)
+        return rows;
     const auto scan = [&](const QString *day) {
-        for (int number = 1; number <= database.recordCount(); ++number) {
-            if (!ledger.goTo(number))
-                return;
-            const LedgerEntry entry = ledger.readCurrent();
+        for (int number = 1; number <= count; ++number) {
+            const LedgerEntry &entry = entries[number - 1];
+            bars.record = {number, count};
             if ((day == nullptr || entry.day == *day) && selected(selection, entry))
                 rows.append({entry.day, entry.category, entry.item,
                              Conversions::numberToText(entry.amount, 2), entry.remark,
@@ -66,8 +93,14 @@ QList<QStringList> scannedRows(TableDatabase &database, const QuerySelection &se
         scan(nullptr);
         return rows;
     }
-    for (const QString &day : *selection.days)
-        scan(&day);
+    const int dayCount = int(selection.days->size());
+    for (int day = 1; day <= dayCount; ++day) {
+        const QString &text = (*selection.days)[std::size_t(day - 1)];
+        bars.day = {day, dayCount};
+        if (std::ranges::any_of(
+                entries, [&text](const LedgerEntry &entry) { return entry.day.startsWith(text); }))
+            scan(&text);
+    }
     return rows;
 }
 
@@ -86,10 +119,19 @@ QList<QStringList> listedRows(const ReportListModel &list)
     return rows;
 }
 
-bool runQuery(TableDatabase &database, const QuerySelection &selection, ReportListModel &list)
+// Runs the query; `bars` tells where the run's last report leaves the bars, a bar left as it
+// was while the record number is 0.
+bool runQuery(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
+              BarsAtRest &bars)
 {
-    return RecordQuery::run(database, selection, list,
-                            [](const RecordQuery::Progress &) { return true; });
+    bars = {};
+    return RecordQuery::run(database, selection, list, [&bars](const RecordQuery::Progress &at) {
+        if (at.dayCount > 0)
+            bars.day = {at.day, at.dayCount};
+        if (at.record > 0)
+            bars.record = {at.record, at.recordCount};
+        return true;
+    });
 }
 
 ReportRow amountRow(const QString &category, double amount)
@@ -106,7 +148,8 @@ class RecordQueryTest : public QObject
 
 private slots:
     // Random small ledgers and inputs of every kind, with and without a range: the statements
-    // must list exactly what the scan lists, in the same order.
+    // must list exactly what the scan lists, in the same order, and leave the bars where the
+    // scan leaves them.
     void selectionEqualsTheScan()
     {
         const QStringList categories = {u"支出"_s, u"支出"_s, u"收入"_s, u"其他"_s};
@@ -158,9 +201,12 @@ private slots:
                 }
                 ReportListModel list;
                 list.setColumns(RecordQuery::columns());
-                QVERIFY(runQuery(database, selection, list));
-                const QList<QStringList> expected = scannedRows(database, selection);
+                BarsAtRest bars;
+                QVERIFY(runQuery(database, selection, list, bars));
+                BarsAtRest scanned;
+                const QList<QStringList> expected = scannedRows(database, selection, scanned);
                 QCOMPARE(listedRows(list), expected);
+                QCOMPARE(bars, scanned);
                 listed += int(expected.size());
             }
         }

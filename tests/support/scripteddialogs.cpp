@@ -82,6 +82,14 @@ Dialogs::InputResult ScriptedDialogs::input(QWidget *, const QString &prompt, co
     return result;
 }
 
+QStringList ScriptedDialogs::fileFolders() const
+{
+    QStringList folders;
+    for (const FileRequest &request : m_fileRequests)
+        folders.append(request.folder);
+    return folders;
+}
+
 Dialogs::FileResult ScriptedDialogs::file(QWidget *, const FileRequest &request)
 {
     m_fileRequests.append(request);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -34,6 +35,8 @@ public:
     bool done() const;
     const QList<Shown> &shown() const { return m_shown; }
     QList<FileRequest> fileRequests() const { return m_fileRequests; }
+    // The folder each file dialog opened in, in order.
+    QStringList fileFolders() const;
 
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
                    const QString &title) override;
