@@ -275,7 +275,14 @@ void QueryWindow::modifyRow(int row)
                     m_results->setCell(row, column, changed.cells[column]);
                 showTotals();
             });
-    connect(window, &ModifyRecordWindow::recordDeleted, this, &QueryWindow::runQuery);
+    connect(window, &ModifyRecordWindow::recordDeleted, this, [this] {
+        // The purge renumbered the later records: rows of the earlier run must not stay, or a
+        // double-click would open another record, when the query cannot run again as its
+        // inputs now stand.
+        m_results->clear();
+        showTotals();
+        runQuery();
+    });
     window->exec();
 }
 

@@ -479,6 +479,25 @@ private slots:
         QCOMPARE(f.totals().first(), u"总支出：23.50"_s);
     }
 
+    // A deletion after the inputs changed so that the query cannot run again leaves no row of
+    // the earlier run behind: their record numbers no longer name the records they show.
+    void deletionLeavesNoStaleRow()
+    {
+        QueryFixture f;
+        f.setRange(true, today.addDays(-10), today);
+        f.run();
+        QVERIFY(f.results->rowCount() > 1);
+        f.start->setDate(today.addDays(1));
+        f.modifyRow(0, [&f](ModifyRecordWindow *) {
+            f.home.dialogs.expect(u"删除后将无法恢复！！\r\n是否删除该记录？？"_s, Icon::Question);
+            f.home.dialogs.expect(u"开始日期 不能比 结束日期晚！！"_s, Icon::Error);
+            QApplication::activeModalWidget()->findChild<QPushButton *>(u"按钮_删除"_s)->click();
+        });
+        QVERIFY(f.home.dialogs.done());
+        QCOMPARE(f.results->rowCount(), 0);
+        QCOMPARE(f.totals().first(), u"总支出：0.00"_s);
+    }
+
     // The totals and the balance's colour are those of the rows shown, right after a change
     // and after a deletion.
     void totalsFollowChanges()
