@@ -8,6 +8,7 @@
 
 #include "appearance/pictures.h"
 #include "export/backupcommands.h"
+#include "import/importwindow.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
@@ -64,7 +65,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setUpCommands()
 {
-    // Twelve entries with text beside the icon fit the toolbar's 634 pixels only with buttons
+    // Thirteen entries with text beside the icon fit the toolbar's 634 pixels only with buttons
     // as narrow as their content.
     m_ui->工具条1->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 0px; }"
@@ -97,6 +98,7 @@ void MainWindow::setUpCommands()
         {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics, ""_L1},
         {m_ui->actionRestore, ToolbarIcon::Restore, &MainWindow::restoreBackup, ""_L1},
         {m_ui->actionBackup, ToolbarIcon::Backup, &MainWindow::backUp, ""_L1},
+        {m_ui->actionImport, ToolbarIcon::Import, &MainWindow::importRecords, ""_L1},
         {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings, ""_L1},
         {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut, ""_L1},
         {m_ui->actionAbout, ToolbarIcon::About, &MainWindow::openAbout, "F1"_L1},
@@ -205,6 +207,11 @@ void MainWindow::backUp()
 void MainWindow::restoreBackup()
 {
     BackupCommands(m_context, m_session, this).restore();
+}
+
+void MainWindow::importRecords()
+{
+    openModally(new ImportWindow(m_context, m_session, this));
 }
 
 void MainWindow::openModally(QDialog *window)

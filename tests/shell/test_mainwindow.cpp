@@ -298,6 +298,7 @@ private slots:
             {},
             {u"actionRestore"_s, u"恢复"_s, u"恢复数据"_s, u"恢复备份(&R)"_s, {}},
             {u"actionBackup"_s, u"备份"_s, u"备份数据"_s, u"备份数据(&B)"_s, {}},
+            {u"actionImport"_s, u"导入"_s, u"从CSV文件导入记录"_s, u"导入(&T)"_s, {}},
             {},
             {u"actionSettings"_s, u"设置"_s, u"软件设置"_s, u"设置(&P)"_s, {}},
             {},
@@ -354,6 +355,7 @@ private slots:
         QTest::newRow("query") << u"actionQuery"_s << u"QueryWindow"_s << u"收支查询"_s;
         QTest::newRow("statistics")
             << u"actionStatistics"_s << u"StatisticsWindow"_s << u"收支统计"_s;
+        QTest::newRow("import") << u"actionImport"_s << u"ImportWindow"_s << u"导入CSV"_s;
         QTest::newRow("settings") << u"actionSettings"_s << u"SettingsWindow"_s << u"设置"_s;
         QTest::newRow("about") << u"actionAbout"_s << u"AboutWindow"_s << u"关于.."_s;
     }
