@@ -65,7 +65,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setUpCommands()
 {
-    // Thirteen entries with text beside the icon fit the toolbar's 634 pixels only with buttons
+    // Twelve entries with text beside the icon fit the toolbar's 634 pixels only with buttons
     // as narrow as their content.
     m_ui->工具条1->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 0px; }"
@@ -98,6 +98,7 @@ void MainWindow::setUpCommands()
         {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics, ""_L1},
         {m_ui->actionRestore, ToolbarIcon::Restore, &MainWindow::restoreBackup, ""_L1},
         {m_ui->actionBackup, ToolbarIcon::Backup, &MainWindow::backUp, ""_L1},
+        // In the menu only: the toolbar has no room left for it.
         {m_ui->actionImport, ToolbarIcon::Import, &MainWindow::importRecords, ""_L1},
         {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings, ""_L1},
         {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut, ""_L1},

@@ -298,7 +298,6 @@ private slots:
             {},
             {u"actionRestore"_s, u"恢复"_s, u"恢复数据"_s, u"恢复备份(&R)"_s, {}},
             {u"actionBackup"_s, u"备份"_s, u"备份数据"_s, u"备份数据(&B)"_s, {}},
-            {u"actionImport"_s, u"导入"_s, u"从CSV文件导入记录"_s, u"导入(&T)"_s, {}},
             {},
             {u"actionSettings"_s, u"设置"_s, u"软件设置"_s, u"设置(&P)"_s, {}},
             {},
@@ -309,7 +308,8 @@ private slots:
         };
         const auto *toolbar = window->findChild<QToolBar *>(u"工具条1"_s);
         const QList<QAction *> actions = toolbar->actions();
-        // The menu offers the very same actions in the same order, separators alike.
+        // The menu offers the very same actions in the same order, separators alike, and the
+        // import after the backup: the toolbar has no room for it.
         const auto names = [](const QList<QAction *> &list) {
             QStringList names;
             for (const QAction *action : list)
@@ -318,7 +318,13 @@ private slots:
         };
         const auto *menu = window->findChild<QMenu *>(u"菜单"_s);
         QCOMPARE(menu->title(), u"菜单(&M)"_s);
-        QCOMPARE(names(menu->actions()), names(actions));
+        QStringList menuNames = names(actions);
+        menuNames.insert(menuNames.indexOf(u"actionBackup"_s) + 1, u"actionImport"_s);
+        QCOMPARE(names(menu->actions()), menuNames);
+        auto *import = window->findChild<QAction *>(u"actionImport"_s);
+        QVERIFY(import);
+        QCOMPARE(import->text(), u"导入(&T)"_s);
+        QVERIFY(!toolbar->widgetForAction(import));
         QCOMPARE(actions.size(), qsizetype(std::size(table)));
         for (qsizetype index = 0; index < actions.size(); ++index) {
             QAction *action = actions[index];
