@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-drivers=${*:-inifile itemlists config conversions tabledatabase restorecheck}
+drivers=${*:-inifile itemlists config conversions tabledatabase restorecheck csvimport}
 build=build-fuzz
 
 # The unversioned names follow each release's default clang (14 on bookworm, 19 on trixie).

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +15,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "appearance/qtskinlayer.h"
 #include "appearance/skin.h"
+#include "import/importwindow.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/daytext.h"
 #include "ledger/itemeditorwindow.h"
@@ -60,7 +63,13 @@ public:
     {
         return {};
     }
-    FileResult file(QWidget *, const FileRequest &) override { return {}; }
+    // The file the next request gets, once; cancelled without one.
+    FileResult file(QWidget *, const FileRequest &) override
+    {
+        return {!nextFile.isEmpty(), std::exchange(nextFile, QString())};
+    }
+
+    QString nextFile;
 };
 
 bool grab(QWidget *window, const QString &path)
@@ -129,6 +138,41 @@ bool renderLook(AppContext &context, const UserSession &session, const QString &
     ok &= render(settings, path + u"-settings.png"_s);
     delete main;
     return ok;
+}
+
+// A statement as a household keeps it in a spreadsheet: the last days' records, one that the
+// ledger holds already, and a line with a date no calendar has.
+QString writeSampleStatement(const QString &folder, const QDateTime &today)
+{
+    QString text = u"日期,类别,项目,金额,备注\r\n"_s;
+    const struct
+    {
+        int daysAgo;
+        const char16_t *category;
+        const char16_t *item;
+        const char16_t *amount;
+        const char16_t *remark;
+    } rows[] = {
+        {0, u"支出", u"午饭", u"18.50", u"和同事一起"},
+        {1, u"支出", u"早饭", u"6.50", u"豆浆油条"},
+        {1, u"支出", u"公共交通费", u"4.00", u""},
+        {2, u"收入", u"奖金", u"1,200.00", u"季度"},
+        {3, u"支出", u"买菜", u"56.80", u"周末"},
+        {3, u"支出", u"水果", u"23.00", u""},
+        {4, u"支出", u"电费", u"128.40", u"十一月"},
+        {5, u"支出", u"外出就餐", u"236.00", u"生日"},
+    };
+    for (const auto &row : rows)
+        text += u"%1,%2,%3,\"%4\",%5\r\n"_s.arg(
+            today.addDays(-row.daysAgo).date().toString(u"yyyy/M/d"_s),
+            QString::fromUtf16(row.category), QString::fromUtf16(row.item),
+            QString::fromUtf16(row.amount), QString::fromUtf16(row.remark));
+    text += u"2026-02-30,支出,早饭,5.00,\r\n"_s;
+    const QString path = folder + u"家庭账本.csv"_s;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("\xEF\xBB\xBF" + text.toUtf8()) < 0)
+        return {};
+    return path;
 }
 
 } // namespace
@@ -241,6 +285,12 @@ int main(int argc, char *argv[])
         ok &= grab(chart, output + u"10-statistics-chart-days.png"_s);
     }
     statistics->close();
+    // The import window over a statement it has just checked.
+    dialogs.nextFile = writeSampleStatement(context.programDirectory, today);
+    auto *import = new ImportWindow(context, session, main);
+    if (auto *choose = import->findChild<QPushButton *>(u"按钮_选择文件"_s))
+        choose->click();
+    ok &= render(import, output + u"15-import-preview.png"_s);
     ok &= render(new SplashWindow, output + u"11-splash.png"_s);
     ok &= render(new AboutWindow(main), output + u"12-about.png"_s);
     delete main;

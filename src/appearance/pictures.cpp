@@ -60,6 +60,8 @@ QString toolbarIconName(ToolbarIcon icon)
         return QStringLiteral("restore");
     case ToolbarIcon::Backup:
         return QStringLiteral("backup");
+    case ToolbarIcon::Import:
+        return QStringLiteral("import");
     case ToolbarIcon::Settings:
         return QStringLiteral("settings");
     case ToolbarIcon::LogOut:

@@ -41,6 +41,7 @@ enum class ToolbarIcon
     Statistics,
     Restore,
     Backup,
+    Import,
     Settings,
     LogOut,
     About,

@@ -8,9 +8,22 @@ namespace {
 const QString passwordHead = QStringLiteral("Ldgkqx731");
 const QString passwordTail = QStringLiteral("5208");
 
+// In field order, into a list that may be reused from record to record.
+void fillValues(const LedgerEntry &entry, QList<QVariant> &values)
+{
+    values.resize(5);
+    values[0] = entry.day;
+    values[1] = entry.category;
+    values[2] = entry.item;
+    values[3] = entry.amount;
+    values[4] = entry.remark;
+}
+
 QList<QVariant> valuesOf(const LedgerEntry &entry)
 {
-    return {entry.day, entry.category, entry.item, entry.amount, entry.remark};
+    QList<QVariant> values;
+    fillValues(entry, values);
+    return values;
 }
 
 } // namespace
@@ -54,6 +67,17 @@ int LedgerStore::recordCount() const
 bool LedgerStore::append(const LedgerEntry &entry)
 {
     return onLedger([&] { return m_database.append(valuesOf(entry)); });
+}
+
+bool LedgerStore::appendAll(const std::vector<LedgerEntry> &entries,
+                            const std::function<bool(std::size_t written)> &whileWriting)
+{
+    return onLedger([&] {
+        return m_database.appendRecords(
+            entries.size(),
+            [&](std::size_t index, QList<QVariant> &values) { fillValues(entries[index], values); },
+            whileWriting);
+    });
 }
 
 bool LedgerStore::goTo(int recordNumber)

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 #include "platform/tabledatabase.h"
 
 // One entry of a user's ledger, in the field order of the file.
@@ -43,6 +46,11 @@ public:
     // 0 also when the ledger is not open.
     int recordCount() const;
     bool append(const LedgerEntry &entry);
+    // Appends the entries in one transaction: all of them or none. `whileWriting` is called now
+    // and then with the number written so far; false stops and writes none, without a failure
+    // in lastError().
+    bool appendAll(const std::vector<LedgerEntry> &entries,
+                   const std::function<bool(std::size_t written)> &whileWriting = {});
     bool goTo(int recordNumber);
     LedgerEntry readCurrent() const;
     bool rewriteCurrent(const LedgerEntry &entry);

@@ -257,15 +257,23 @@ bool TableDatabase::append(const QList<QVariant> &values)
 
 bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
 {
+    return appendRecords(records.size(), [&](std::size_t index, QList<QVariant> &values) {
+        values = records[index];
+    });
+}
+
+bool TableDatabase::appendRecords(std::size_t count, const RecordSource &recordAt,
+                                  const std::function<bool(std::size_t written)> &whileWriting)
+{
     OpenTable *table = currentOrFail();
     if (table == nullptr)
         return false;
-    if (records.empty())
+    if (count == 0)
         return true;
     if (!refresh(*table, false))
         return false;
     sqlite3 *db = table->connection.get();
-    const bool many = records.size() > 1;
+    const bool many = count > 1;
     if (many) {
         if (const QString error = table->beginChange(); !error.isEmpty())
             return fail(error);
@@ -279,7 +287,7 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
     }
     const std::size_t perStatement = std::size_t(table->rowsPerInsert);
     QString error;
-    if (perStatement > 1 && records.size() >= perStatement && !table->insertMany.isValid()) {
+    if (perStatement > 1 && count >= perStatement && !table->insertMany.isValid()) {
         table->insertMany =
             SqliteStatement(db, TableDatabaseSql::insertQuery(fieldCount, table->rowsPerInsert));
         if (!table->insertMany.isValid())
@@ -289,11 +297,17 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
         std::max(table->insertTexts.size(), std::size_t(fieldCount) * perStatement));
     Id first = 0;
     Id last = 0;
-    for (std::size_t done = 0; done < records.size() && error.isEmpty();) {
-        const std::size_t rows = records.size() - done >= perStatement ? perStatement : 1;
+    bool stopped = false;
+    QList<QVariant> values;
+    for (std::size_t done = 0; done < count && error.isEmpty();) {
+        if (whileWriting && !whileWriting(done)) {
+            stopped = true;
+            break;
+        }
+        const std::size_t rows = count - done >= perStatement ? perStatement : 1;
         SqliteStatement &statement = rows > 1 ? table->insertMany : table->insert;
         for (std::size_t row = 0; row < rows && error.isEmpty(); ++row) {
-            const QList<QVariant> &values = records[done + row];
+            recordAt(done + row, values);
             if (values.size() != fieldCount) {
                 error = u"记录需要 %1 个值，给出了 %2 个"_s.arg(fieldCount).arg(values.size());
                 break;
@@ -319,11 +333,13 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
         done += rows;
     }
     if (many) {
-        if (error.isEmpty())
+        if (error.isEmpty() && !stopped)
             error = table->commitChange();
-        if (!error.isEmpty())
+        if (!error.isEmpty() || stopped)
             table->rollBack();
     }
+    if (stopped)
+        return false;
     if (!error.isEmpty())
         return fail(error);
     // The new ids follow the highest one given, unless another connection appended in between:

@@ -78,6 +78,14 @@ public:
     bool append(const QList<QVariant> &values);
     // Appends many records in one transaction: all of them or, on failure, none.
     bool appendRecords(const std::vector<QList<QVariant>> &records);
+    // Fills `values` with the values of record `index` (from 0), in field order.
+    using RecordSource = std::function<void(std::size_t index, QList<QVariant> &values)>;
+    // The same for `count` records that the source gives one at a time, so that they need not
+    // be held as values all at once. `whileWriting` is called now and then with the number of
+    // records written so far; false stops the append and rolls it back, without a failure in
+    // lastError().
+    bool appendRecords(std::size_t count, const RecordSource &recordAt,
+                       const std::function<bool(std::size_t written)> &whileWriting = {});
     bool appendBlank();
     bool write(int position, const QVariant &value); // a null QVariant writes the blank
     // Values by field position; an invalid (null) QVariant leaves that field unchanged.

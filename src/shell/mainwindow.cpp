@@ -8,6 +8,7 @@
 
 #include "appearance/pictures.h"
 #include "export/backupcommands.h"
+#include "import/importwindow.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/usersession.h"
@@ -97,6 +98,8 @@ void MainWindow::setUpCommands()
         {m_ui->actionStatistics, ToolbarIcon::Statistics, &MainWindow::openStatistics, ""_L1},
         {m_ui->actionRestore, ToolbarIcon::Restore, &MainWindow::restoreBackup, ""_L1},
         {m_ui->actionBackup, ToolbarIcon::Backup, &MainWindow::backUp, ""_L1},
+        // In the menu only: the toolbar has no room left for it.
+        {m_ui->actionImport, ToolbarIcon::Import, &MainWindow::importRecords, ""_L1},
         {m_ui->actionSettings, ToolbarIcon::Settings, &MainWindow::openSettings, ""_L1},
         {m_ui->actionLogOut, ToolbarIcon::LogOut, &MainWindow::logOut, ""_L1},
         {m_ui->actionAbout, ToolbarIcon::About, &MainWindow::openAbout, "F1"_L1},
@@ -205,6 +208,11 @@ void MainWindow::backUp()
 void MainWindow::restoreBackup()
 {
     BackupCommands(m_context, m_session, this).restore();
+}
+
+void MainWindow::importRecords()
+{
+    openModally(new ImportWindow(m_context, m_session, this));
 }
 
 void MainWindow::openModally(QDialog *window)

@@ -53,6 +53,7 @@ private:
     void openAbout();
     void backUp();
     void restoreBackup();
+    void importRecords();
     void addRecord(RecordKind kind);
     bool confirmExit();
     void logOut();

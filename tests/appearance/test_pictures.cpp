@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("statistics") << ToolbarIcon::Statistics;
         QTest::newRow("restore") << ToolbarIcon::Restore;
         QTest::newRow("backup") << ToolbarIcon::Backup;
+        QTest::newRow("import") << ToolbarIcon::Import;
         QTest::newRow("settings") << ToolbarIcon::Settings;
         QTest::newRow("log out") << ToolbarIcon::LogOut;
         QTest::newRow("about") << ToolbarIcon::About;

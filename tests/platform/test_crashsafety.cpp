@@ -20,6 +20,11 @@
 #include "export/reporttexts.h"
 #include "export/spreadsheetexport.h"
 #include "export/workbookexport.h"
+#include "import/csvfile.h"
+#include "import/importmapping.h"
+#include "import/importplan.h"
+#include "import/ledgerimport.h"
+#include "ledger/daytext.h"
 #include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
@@ -566,13 +571,72 @@ const Change restoreChange{
         return u"the ledger is neither backup"_s;
     }};
 
+// The rows of the CSV file every import step brings in; the ledger's records tell how many
+// steps are in.
+constexpr int importRows = 300;
+
+QList<QVariant> importedRecord(int row)
+{
+    return {DayText::fromDate(QDate(2012, 3, 1).addDays(row % 28).startOfDay()),
+            LedgerStore::expense, u"项目%1"_s.arg(row), row + 0.5, u"第 %1 行"_s.arg(row)};
+}
+
+QList<QList<QVariant>> importedRecords(int steps)
+{
+    QList<QList<QVariant>> records;
+    for (int step = 0; step < steps; ++step) {
+        for (int row = 0; row < importRows; ++row)
+            records.append(importedRecord(row));
+    }
+    return records;
+}
+
+QString importFile(const QString &folder)
+{
+    return QDir(folder).filePath(u"导入.csv"_s);
+}
+
+const Change importChange{
+    10,
+    [](const QString &folder) {
+        QString text = u"日期,类别,项目,金额,备注\r\n"_s;
+        for (int row = 0; row < importRows; ++row) {
+            QStringList fields;
+            for (const QVariant &value : importedRecord(row))
+                fields.append(value.toString());
+            text += fields.join(u',') + u"\r\n"_s;
+        }
+        TableDatabase database;
+        return writeBytes(importFile(folder), text.toUtf8()) &&
+               LedgerStore::createFile(database, sessionIn(folder).files().ledger, ledgerUser);
+    },
+    [](const QString &folder) {
+        auto database = std::make_shared<TableDatabase>();
+        if (!sessionIn(folder).openLedger(*database))
+            _exit(2);
+        return std::function<bool(int)>([database, folder](int) {
+            CsvFile file;
+            if (!file.load(importFile(folder)))
+                return false;
+            const auto goOn = [](qint64, qint64) { return true; };
+            const std::optional<ImportPlan> plan = ImportPlan::read(
+                file, *ImportMapping::fromTitles(file.firstRecords(1).front()), goOn);
+            return plan && LedgerImport::append(*database, plan->entries(), goOn).status ==
+                               LedgerImport::Appended::Status::Done;
+        });
+    },
+    [](const QString &folder, int done) {
+        return compareRecords(sessionIn(folder).files().ledger, LedgerStore::password(ledgerUser),
+                              {importedRecords(done), importedRecords(done + 1)});
+    }};
+
 const std::map<QString, const Change *> changes = {
     {u"append"_s, &appendChange},          {u"rewrite a record"_s, &rewriteChange},
     {u"mark and purge"_s, &purgeChange},   {u"create a ledger"_s, &createLedgerChange},
     {u"INI write"_s, &iniChange},          {u"item list write"_s, &itemListChange},
     {u"CSV export"_s, &csvExportChange},   {u"xls export"_s, &xlsExportChange},
     {u"xlsx export"_s, &xlsxExportChange}, {u"backup"_s, &backupChange},
-    {u"restore"_s, &restoreChange},
+    {u"restore"_s, &restoreChange},        {u"import"_s, &importChange},
 };
 
 struct KillResult

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "import/importwindow.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
 #include "ledger/ledgerstore.h"
@@ -150,6 +151,11 @@ inline const QList<Window> &windows()
          [](Program &p) -> QWidget * {
              MainWindow *main = p.mainWindow();
              return p.own(new SettingsWindow(p.home.context, p.session, main));
+         }},
+        {u"importwindow.ui"_s,
+         {},
+         [](Program &p) -> QWidget * {
+             return p.own(new ImportWindow(p.home.context, p.session, p.mainWindow()));
          }},
         {u"aboutwindow.ui"_s,
          {},

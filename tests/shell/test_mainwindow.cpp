@@ -308,7 +308,8 @@ private slots:
         };
         const auto *toolbar = window->findChild<QToolBar *>(u"工具条1"_s);
         const QList<QAction *> actions = toolbar->actions();
-        // The menu offers the very same actions in the same order, separators alike.
+        // The menu offers the very same actions in the same order, separators alike, and the
+        // import after the backup: the toolbar has no room for it.
         const auto names = [](const QList<QAction *> &list) {
             QStringList names;
             for (const QAction *action : list)
@@ -317,7 +318,13 @@ private slots:
         };
         const auto *menu = window->findChild<QMenu *>(u"菜单"_s);
         QCOMPARE(menu->title(), u"菜单(&M)"_s);
-        QCOMPARE(names(menu->actions()), names(actions));
+        QStringList menuNames = names(actions);
+        menuNames.insert(menuNames.indexOf(u"actionBackup"_s) + 1, u"actionImport"_s);
+        QCOMPARE(names(menu->actions()), menuNames);
+        auto *import = window->findChild<QAction *>(u"actionImport"_s);
+        QVERIFY(import);
+        QCOMPARE(import->text(), u"导入(&T)"_s);
+        QVERIFY(!toolbar->widgetForAction(import));
         QCOMPARE(actions.size(), qsizetype(std::size(table)));
         for (qsizetype index = 0; index < actions.size(); ++index) {
             QAction *action = actions[index];
@@ -354,6 +361,7 @@ private slots:
         QTest::newRow("query") << u"actionQuery"_s << u"QueryWindow"_s << u"收支查询"_s;
         QTest::newRow("statistics")
             << u"actionStatistics"_s << u"StatisticsWindow"_s << u"收支统计"_s;
+        QTest::newRow("import") << u"actionImport"_s << u"ImportWindow"_s << u"导入CSV"_s;
         QTest::newRow("settings") << u"actionSettings"_s << u"SettingsWindow"_s << u"设置"_s;
         QTest::newRow("about") << u"actionAbout"_s << u"AboutWindow"_s << u"关于.."_s;
     }
