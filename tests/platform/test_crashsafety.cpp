@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -447,7 +448,9 @@ Change exportChange(ExportFormat format)
             if (const QString left = plaintextLeft(folder, files); !left.isEmpty())
                 return left;
             // Each the finished file of one of the two steps, as the same export writes it
-            // again (a workbook carries the time it was made: its size tells).
+            // again. A workbook carries the time it was made, which compresses to a byte or two
+            // more or less: a complete one ends with the zip directory's end record and has
+            // about the size of the step's.
             std::vector<QByteArray> expected;
             TableDatabase database;
             for (const int step : {done, done + 1}) {
@@ -460,8 +463,12 @@ Change exportChange(ExportFormat format)
             for (const QString &file : files) {
                 const QByteArray found = Files::readAll(file);
                 if (std::none_of(expected.begin(), expected.end(), [&](const QByteArray &bytes) {
-                        return format == ExportFormat::Xlsx ? found.size() == bytes.size()
-                                                            : found == bytes;
+                        if (format != ExportFormat::Xlsx)
+                            return found == bytes;
+                        constexpr qsizetype endRecordSize = 22;
+                        return std::abs(found.size() - bytes.size()) <= 16 &&
+                               found.size() >= endRecordSize &&
+                               found.sliced(found.size() - endRecordSize).startsWith("PK\x05\x06");
                     }))
                     return u"%1 of %2 bytes, of neither step"_s.arg(file).arg(found.size());
             }
