@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -68,7 +69,41 @@ std::vector<QStringList> texts(const ReportListModel &list)
     return rows;
 }
 
-// Encodes the lines in large pieces and writes them with plain writes, no sync.
+bool isDigitByte(char byte)
+{
+    return byte >= 0x30 && byte <= 0x39;
+}
+
+// The bytes with every four-byte GB18030 sequence (a character GBK lacks) replaced by an HTML
+// character reference.
+QByteArray withCharacterReferences(QByteArrayView gb18030)
+{
+    QByteArray result;
+    qsizetype copied = 0;
+    const qsizetype size = gb18030.size();
+    for (qsizetype i = 0; i < size;) {
+        if (static_cast<unsigned char>(gb18030[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        // A lead byte takes a second byte of 0x30 to 0x39 only in a four-byte sequence.
+        if (i + 3 < size && isDigitByte(gb18030[i + 1])) {
+            const QString character = QStringDecoder("GB18030").decode(gb18030.sliced(i, 4));
+            result += gb18030.sliced(copied, i - copied).toByteArray();
+            result += "&#" + QByteArray::number(character.toUcs4().value(0)) + ';';
+            i += 4;
+            copied = i;
+            continue;
+        }
+        i += 2;
+    }
+    if (copied == 0)
+        return gb18030.toByteArray();
+    result += gb18030.sliced(copied).toByteArray();
+    return result;
+}
+
+// Encodes the lines in large pieces with Qt's converter and writes them with plain writes, no sync.
 class PlainWriter
 {
 public:
