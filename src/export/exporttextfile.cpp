@@ -1,5 +1,7 @@
 #include "export/exporttextfile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype pieceSize = 1 << 18; // characters gathered before a write
@@ -30,7 +32,7 @@ bool ExportTextFile::addLine(QStringView line)
 
 bool ExportTextFile::added()
 {
-    return m_pending.size() < pieceSize || writePending();
+    return std::max(m_pending.size(), m_pendingUtf8.size()) < pieceSize || writePending();
 }
 
 bool ExportTextFile::addEncoded(QByteArrayView bytes)
@@ -40,11 +42,13 @@ bool ExportTextFile::addEncoded(QByteArrayView bytes)
 
 bool ExportTextFile::writePending()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() && m_pendingUtf8.isEmpty())
         return m_file.write({});
     m_bytes.resize(0);
     m_encoder.append(m_bytes, m_pending);
+    m_encoder.appendUtf8(m_bytes, m_pendingUtf8);
     m_pending.resize(0);
+    m_pendingUtf8.resize(0);
     return m_file.write(m_bytes);
 }
 

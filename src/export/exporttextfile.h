@@ -24,6 +24,8 @@ public:
     bool addLine(QStringView line);
     // The gathered text, for a caller that appends to it in place and then calls added().
     QString &text() { return m_pending; }
+    // The same gathered as UTF-8 bytes. A file is gathered one way or the other, not both.
+    QByteArray &utf8Text() { return m_pendingUtf8; }
     bool added();
     // Bytes already encoded, such as a fixed template.
     bool addEncoded(QByteArrayView bytes);
@@ -37,6 +39,7 @@ private:
     AtomicFile m_file;
     Gb18030::Encoder m_encoder;
     QString m_pending;
+    QByteArray m_pendingUtf8;
     // The bytes of a piece; they keep their buffer from piece to piece.
     QByteArray m_bytes;
 };

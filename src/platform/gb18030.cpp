@@ -169,4 +169,33 @@ void Encoder::append(QByteArray &bytes, QStringView text)
     bytes.truncate(out - bytes.data());
 }
 
+void Encoder::appendUtf8(QByteArray &bytes, QByteArrayView utf8)
+{
+    // Every byte of a character beyond ASCII is 0x80 or above: such a run is whole characters
+    // (or bytes that are none, which the converter reads as it would inside the whole text).
+    const qsizetype size = utf8.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype asciiStart = at;
+        while (at < size && uchar(utf8[at]) < 0x80)
+            ++at;
+        if (at > asciiStart) {
+            if (m_highSurrogate != 0) {
+                bytes += substitute;
+                m_highSurrogate = 0;
+            }
+            bytes.append(utf8.sliced(asciiStart, at - asciiStart));
+            continue;
+        }
+        while (at < size && uchar(utf8[at]) >= 0x80)
+            ++at;
+        m_decoded.resize(at - asciiStart);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        m_decoded.truncate(
+            decoder.appendToBuffer(m_decoded.data(), utf8.sliced(asciiStart, at - asciiStart)) -
+            m_decoded.data());
+        append(bytes, m_decoded);
+    }
+}
+
 } // namespace Gb18030

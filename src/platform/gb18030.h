@@ -34,10 +34,14 @@ public:
 
     // Appends the bytes of `text` to `bytes`.
     void append(QByteArray &bytes, QStringView text);
+    // The same for a text in UTF-8, read as Qt's UTF-8 converter reads it.
+    void appendUtf8(QByteArray &bytes, QByteArrayView utf8);
 
 private:
     BeyondGbk m_beyondGbk;
     char16_t m_highSurrogate = 0;
+    // The characters of a run beyond ASCII, read from UTF-8.
+    QString m_decoded;
 };
 
 } // namespace Gb18030

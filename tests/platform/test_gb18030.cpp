@@ -86,6 +86,26 @@ private slots:
                  bytes);
     }
 
+    // UTF-8 reads as Qt's UTF-8 converter reads it, broken sequences too.
+    void utf8AsItsCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("ASCII") << QByteArray("<td>a&b</td>");
+        QTest::newRow("mixed") << u"早饭 breakfast 😀 €5"_s.toUtf8();
+        QTest::newRow("cut short") << QByteArray("a\xe4\xb8"
+                                                 "b\xe4");
+        QTest::newRow("stray continuation") << QByteArray("\x80\xbfz");
+        QTest::newRow("overlong") << QByteArray("\xc0\xafx");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80y");
+    }
+    void utf8AsItsCharacters()
+    {
+        QFETCH(QByteArray, utf8);
+        QByteArray bytes;
+        Gb18030::Encoder().appendUtf8(bytes, utf8);
+        QCOMPARE(bytes, Gb18030::encode(QString::fromUtf8(utf8)));
+    }
+
     void surrogatesAsTheConverterWritesThem_data()
     {
         QTest::addColumn<QList<QString>>("pieces");
