@@ -378,8 +378,9 @@ void listSizes(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(xlsEngine)->Apply(listSizes);
 BENCHMARK(xlsFloor)->Apply(listSizes);
-BENCHMARK(xlsxEngine)->Apply(listSizes);
-BENCHMARK(xlsxFloor)->Apply(listSizes);
+// The workbook is zipped beside the calling thread: the time of every thread counts.
+BENCHMARK(xlsxEngine)->Apply(listSizes)->MeasureProcessCPUTime();
+BENCHMARK(xlsxFloor)->Apply(listSizes)->MeasureProcessCPUTime();
 BENCHMARK(csvEngine)->Apply(listSizes);
 BENCHMARK(csvFloor)->Apply(listSizes);
 BENCHMARK(backupEngine)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
