@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
+#include <xlsxwriter.h>
 
 #include "export/csvexport.h"
 #include "export/exportprogress.h"
@@ -23,6 +26,7 @@
 #include "export/ledgerbackup.h"
 #include "export/reporttexts.h"
 #include "export/spreadsheetexport.h"
+#include "export/workbookexport.h"
 #include "export/xlsdocument.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
@@ -68,7 +72,41 @@ std::vector<QStringList> texts(const ReportListModel &list)
     return rows;
 }
 
-// Encodes the lines in large pieces and writes them with plain writes, no sync.
+bool isDigitByte(char byte)
+{
+    return byte >= 0x30 && byte <= 0x39;
+}
+
+// The bytes with every four-byte GB18030 sequence (a character GBK lacks) replaced by an HTML
+// character reference.
+QByteArray withCharacterReferences(QByteArrayView gb18030)
+{
+    QByteArray result;
+    qsizetype copied = 0;
+    const qsizetype size = gb18030.size();
+    for (qsizetype i = 0; i < size;) {
+        if (static_cast<unsigned char>(gb18030[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        // A lead byte takes a second byte of 0x30 to 0x39 only in a four-byte sequence.
+        if (i + 3 < size && isDigitByte(gb18030[i + 1])) {
+            const QString character = QStringDecoder("GB18030").decode(gb18030.sliced(i, 4));
+            result += gb18030.sliced(copied, i - copied).toByteArray();
+            result += "&#" + QByteArray::number(character.toUcs4().value(0)) + ';';
+            i += 4;
+            copied = i;
+            continue;
+        }
+        i += 2;
+    }
+    if (copied == 0)
+        return gb18030.toByteArray();
+    result += gb18030.sliced(copied).toByteArray();
+    return result;
+}
+
+// Encodes the lines in large pieces with Qt's converter and writes them with plain writes, no sync.
 class PlainWriter
 {
 public:
@@ -165,6 +203,98 @@ void xlsFloor(benchmark::State &state)
         writeXlsFloor(rows, folder.file(u"floor.xls"_s));
 }
 
+// A workbook's cells made before the floor's clock starts: the title row, then every cell as
+// UTF-8 text or as an amount, and each column's width.
+struct WorkbookCells
+{
+    std::vector<std::vector<std::optional<double>>> amounts;
+    std::vector<std::vector<QByteArray>> texts;
+    std::vector<double> widths;
+};
+
+WorkbookCells workbookCells(const ReportListModel &list)
+{
+    const ReportTexts source(list);
+    WorkbookCells cells;
+    const int columns = source.columnCount();
+    std::vector<int> widths(size_t(columns), 0);
+    const auto widen = [&](int column, const QString &text) {
+        int width = 0;
+        for (const QChar character : text)
+            width += character.unicode() < 0x1100 ? 1 : 2;
+        widths[size_t(column)] = std::max(widths[size_t(column)], width);
+    };
+    cells.texts.emplace_back();
+    cells.amounts.emplace_back(size_t(columns));
+    for (int column = 0; column < columns; ++column) {
+        cells.texts.back().push_back(source.titles()[column].toUtf8());
+        widen(column, source.titles()[column]);
+    }
+    for (int row = 0; row < source.rowCount(); ++row) {
+        cells.texts.emplace_back();
+        cells.amounts.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            const QString text = source.text(row, column);
+            cells.texts.back().push_back(text.toUtf8());
+            cells.amounts.back().push_back(source.amount(row, column));
+            widen(column, text);
+        }
+    }
+    for (const int width : widths)
+        cells.widths.push_back(std::min(80.0, width + 2.0));
+    return cells;
+}
+
+// The library alone, with the options and formats the program uses.
+void writeXlsxFloor(const WorkbookCells &cells, const QString &path, const QByteArray &folder)
+{
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(folder.constData());
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *titleFormat = workbook_add_format(workbook);
+    lxw_format *amountFormat = workbook_add_format(workbook);
+    format_set_bold(titleFormat);
+    format_set_num_format(amountFormat, "0.00");
+    for (size_t row = 0; row < cells.texts.size(); ++row) {
+        for (size_t column = 0; column < cells.texts[row].size(); ++column) {
+            if (const std::optional<double> amount = cells.amounts[row][column])
+                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), *amount,
+                                       amountFormat);
+            else if (!cells.texts[row][column].isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
+                                       cells.texts[row][column].constData(),
+                                       row == 0 ? titleFormat : nullptr);
+        }
+    }
+    for (size_t column = 0; column < cells.widths.size(); ++column)
+        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), cells.widths[column],
+                             nullptr);
+    if (workbook_close(workbook) != LXW_NO_ERROR)
+        std::abort();
+}
+
+void xlsxEngine(benchmark::State &state)
+{
+    const ReportListModel &list = resultList(int(state.range(0)));
+    const Folder folder;
+    for (auto _ : state) {
+        ExportProgress progress;
+        if (!WorkbookExport::write(ReportTexts(list), folder.file(u"a.xlsx"_s), progress))
+            state.SkipWithError("export failed");
+    }
+}
+
+void xlsxFloor(benchmark::State &state)
+{
+    const WorkbookCells cells = workbookCells(resultList(int(state.range(0))));
+    const Folder folder;
+    for (auto _ : state)
+        writeXlsxFloor(cells, folder.file(u"floor.xlsx"_s), QFile::encodeName(folder.dir.path()));
+}
+
 void csvEngine(benchmark::State &state)
 {
     const ReportListModel &list = resultList(int(state.range(0)));
@@ -248,6 +378,9 @@ void listSizes(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(xlsEngine)->Apply(listSizes);
 BENCHMARK(xlsFloor)->Apply(listSizes);
+// The workbook is zipped beside the calling thread: the time of every thread counts.
+BENCHMARK(xlsxEngine)->Apply(listSizes)->MeasureProcessCPUTime();
+BENCHMARK(xlsxFloor)->Apply(listSizes)->MeasureProcessCPUTime();
 BENCHMARK(csvEngine)->Apply(listSizes);
 BENCHMARK(csvFloor)->Apply(listSizes);
 BENCHMARK(backupEngine)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -12,6 +12,12 @@ void ExportProgress::advance(qint64 done)
         m_report(done, m_total);
 }
 
+void ExportProgress::tell(qint64 done)
+{
+    if (m_report)
+        m_report(done, m_total);
+}
+
 void ExportProgress::finish()
 {
     if (m_report)

@@ -18,6 +18,8 @@ public:
 
     void setTotal(qint64 total) { m_total = total; }
     void advance(qint64 done);
+    // Reports at once, for a stage that calls at its own pace.
+    void tell(qint64 done);
     // The last report, with every row done.
     void finish();
 

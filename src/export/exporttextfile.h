@@ -2,24 +2,18 @@
 
 #include <QByteArrayView>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringView>
 
 #include "platform/atomicfile.h"
+#include "platform/gb18030.h"
 
 // A text file an export writes: GB18030 with CR LF line ends, gathered into large pieces and
 // written to an AtomicFile, so that it replaces an older file whole or not at all.
 class ExportTextFile
 {
 public:
-    enum class BeyondGbk
-    {
-        // GB18030 writes them as four bytes, which a GB18030 reader reads back.
-        Encoded,
-        // As HTML character references ("&#128512;"): a page that declares GBK keeps them for
-        // every reader, also one that knows only the two-byte characters.
-        CharacterReferences,
-    };
+    // How the characters GBK lacks are written.
+    using BeyondGbk = Gb18030::Encoder::BeyondGbk;
 
     ExportTextFile(const QString &path, BeyondGbk beyondGbk);
 
@@ -30,6 +24,8 @@ public:
     bool addLine(QStringView line);
     // The gathered text, for a caller that appends to it in place and then calls added().
     QString &text() { return m_pending; }
+    // The same gathered as UTF-8 bytes. A file is gathered one way or the other, not both.
+    QByteArray &utf8Text() { return m_pendingUtf8; }
     bool added();
     // Bytes already encoded, such as a fixed template.
     bool addEncoded(QByteArrayView bytes);
@@ -41,11 +37,9 @@ private:
     bool writePending();
 
     AtomicFile m_file;
-    QStringEncoder m_encoder;
+    Gb18030::Encoder m_encoder;
     QString m_pending;
-    BeyondGbk m_beyondGbk;
+    QByteArray m_pendingUtf8;
+    // The bytes of a piece; they keep their buffer from piece to piece.
+    QByteArray m_bytes;
 };
-
-// The bytes with every four-byte GB18030 sequence (a character GBK lacks) replaced by an HTML
-// character reference; valid GB18030 is expected.
-QByteArray withCharacterReferences(QByteArrayView gb18030);

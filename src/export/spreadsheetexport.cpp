@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <limits>
 #include <vector>
@@ -71,24 +70,22 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
     if (!file.open() || !file.addEncoded(XlsDocument::head()))
         return Outcome::failure(file.error());
 
-    XlsDocument::appendRow(file.text(), list.titles());
+    // The cells go from the table's UTF-8 straight into the document's bytes.
+    std::vector<QByteArray> titles;
+    for (const QString &title : list.titles())
+        titles.push_back(title.toUtf8());
+    std::vector<QByteArrayView> cells(titles.begin(), titles.end());
+    XlsDocument::appendRow(file.utf8Text(), cells);
     if (!file.added())
         return Outcome::failure(file.error());
     const int records = database.recordCount();
     const int fields = database.fieldCount();
-    // The cells keep their buffers from row to row: decoding a row allocates nothing.
-    QStringList cells(fields);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     bool added = true;
     const bool read =
         database.selectRecords({}, [&](int record, const TableDatabase::SelectedRow &row) {
-            for (int field = 1; field <= fields; ++field) {
-                const QByteArrayView bytes = row.utf8(field);
-                QString &cell = cells[field - 1];
-                cell.resize(bytes.size());
-                cell.truncate(utf8.appendToBuffer(cell.data(), bytes) - cell.data());
-            }
-            XlsDocument::appendRow(file.text(), cells);
+            for (int field = 1; field <= fields; ++field)
+                cells[std::size_t(field - 1)] = row.utf8(field);
+            XlsDocument::appendRow(file.utf8Text(), cells);
             added = file.added();
             progress.advance(records + record);
             return added;
@@ -98,7 +95,7 @@ Outcome writeDocument(TableDatabase &database, const ReportTexts &list, const QS
     if (!read)
         return Outcome::failure(database.lastError());
     for (const QString &line : XlsDocument::closingLines())
-        file.addLine(line);
+        file.utf8Text() += line.toUtf8() + "\r\n";
     if (!file.commit())
         return Outcome::failure(file.error());
     return Outcome::success();

@@ -1,14 +1,18 @@
 #include "export/workbookexport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <vector>
 #include <xlsxwriter.h>
 
 #include "export/exportprogress.h"
 #include "export/reporttexts.h"
 #include "platform/files.h"
+#include "platform/passpace.h"
 #include "platform/privatefolder.h"
 
 using namespace Qt::StringLiterals;
@@ -115,7 +119,6 @@ Outcome fill(lxw_workbook *workbook, const ReportTexts &list, ExportProgress &pr
             return failure(reasonFor(error));
     }
     const int rows = list.rowCount();
-    progress.setTotal(rows);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QString text = list.text(row, column);
@@ -142,6 +145,24 @@ Outcome fill(lxw_workbook *workbook, const ReportTexts &list, ExportProgress &pr
     return Outcome::success();
 }
 
+// Closing packs the rows into the workbook's zip, which tells nothing until it is done and
+// takes about as long as writing the rows took. It runs beside the window's thread, which
+// meanwhile moves the progress on that estimate, short of the end until the zip is done.
+lxw_error closeWithProgress(Workbook &workbook, int rows, qint64 fillingMs,
+                            ExportProgress &progress)
+{
+    std::future<lxw_error> closing =
+        std::async(std::launch::async, [&workbook] { return workbook.close(); });
+    QElapsedTimer since;
+    since.start();
+    const double expectedMs = double(std::max<qint64>(fillingMs, 1));
+    while (closing.wait_for(std::chrono::milliseconds(passPaceMs)) != std::future_status::ready) {
+        const double share = std::min(0.95, double(since.elapsed()) / expectedMs);
+        progress.tell(rows + qint64(share * rows));
+    }
+    return closing.get();
+}
+
 } // namespace
 
 Outcome write(const ReportTexts &list, const QString &path, ExportProgress &progress)
@@ -160,9 +181,14 @@ Outcome write(const ReportTexts &list, const QString &path, ExportProgress &prog
     Workbook workbook(building, QFile::encodeName(folder.path()));
     if (workbook.get() == nullptr)
         return failure(reasonFor(LXW_ERROR_CREATING_XLSX_FILE));
+    // Each row counts twice: once as it is written, once for its share of the closing.
+    progress.setTotal(2 * qint64(list.rowCount()));
+    QElapsedTimer filling;
+    filling.start();
     if (Outcome filled = fill(workbook.get(), list, progress); !filled)
         return filled;
-    if (const lxw_error error = workbook.close())
+    if (const lxw_error error =
+            closeWithProgress(workbook, list.rowCount(), filling.elapsed(), progress))
         return failure(reasonFor(error));
     if (Outcome copied = Files::copyOver(building, path); !copied)
         return copied;

@@ -36,37 +36,73 @@ QStringList closingLines()
 
 namespace {
 
+void appendAscii(QString &lines, const char *ascii)
+{
+    lines += QLatin1StringView(ascii);
+}
+
+void appendAscii(QByteArray &lines, const char *ascii)
+{
+    lines += ascii;
+}
+
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t unitAt(QByteArrayView utf8, qsizetype i)
+{
+    return uchar(utf8[i]);
+}
+
 // Appends the markup of a text; the runs between the characters that need markup go in whole.
-void appendMarkup(QString &markup, QStringView text)
+// Those characters are ASCII, so the markup of UTF-8 bytes is the bytes of the text's markup.
+template <class Lines, class Text> void appendMarkup(Lines &markup, Text text)
 {
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        QStringView replacement;
-        switch (text[i].unicode()) {
+        const char16_t unit = unitAt(text, i);
+        const char *replacement = nullptr;
+        switch (unit) {
         case u'&':
-            replacement = u"&amp;";
+            replacement = "&amp;";
             break;
         case u'<':
-            replacement = u"&lt;";
+            replacement = "&lt;";
             break;
         case u'>':
-            replacement = u"&gt;";
+            replacement = "&gt;";
             break;
         case u'\r':
         case u'\n':
-            replacement = u"<br>";
+            replacement = "<br>";
             break;
         default:
             continue;
         }
-        markup += text.sliced(runStart, i - runStart);
-        markup += replacement;
+        markup.append(text.sliced(runStart, i - runStart));
+        appendAscii(markup, replacement);
         // CR LF is one line break.
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        if (unit == u'\r' && i + 1 < text.size() && unitAt(text, i + 1) == u'\n')
             ++i;
         runStart = i + 1;
     }
-    markup += text.sliced(runStart);
+    markup.append(text.sliced(runStart));
+}
+
+template <class Lines, class Cells> void appendRowOf(Lines &lines, const Cells &cells)
+{
+    appendAscii(lines, "<tr height=19 style='mso-height-source:userset;height:14.25pt'>\r\n");
+    for (qsizetype column = 0; column < qsizetype(cells.size()); ++column) {
+        appendAscii(lines, column == 0
+                               ? "<td height=19 class=xl24 width=72 "
+                                 "style='height:14.25pt;width:54pt'>"
+                               : "<td class=xl24 width=72 style='border-left:none;width:54pt'>");
+        appendMarkup(lines, cells[column]);
+        appendAscii(lines, "</td>\r\n");
+    }
+    appendAscii(lines, "</tr>\r\n");
 }
 
 } // namespace
@@ -80,19 +116,12 @@ QString cellMarkup(QStringView text)
 
 void appendRow(QString &lines, const QStringList &cells)
 {
-    static const QString rowStart =
-        u"<tr height=19 style='mso-height-source:userset;height:14.25pt'>\r\n"_s;
-    static const QString firstCell =
-        u"<td height=19 class=xl24 width=72 style='height:14.25pt;width:54pt'>"_s;
-    static const QString laterCell =
-        u"<td class=xl24 width=72 style='border-left:none;width:54pt'>"_s;
-    lines += rowStart;
-    for (qsizetype column = 0; column < cells.size(); ++column) {
-        lines += column == 0 ? firstCell : laterCell;
-        appendMarkup(lines, cells[column]);
-        lines += u"</td>\r\n"_s;
-    }
-    lines += u"</tr>\r\n"_s;
+    appendRowOf(lines, cells);
+}
+
+void appendRow(QByteArray &utf8Lines, std::span<const QByteArrayView> cells)
+{
+    appendRowOf(utf8Lines, cells);
 }
 
 } // namespace XlsDocument

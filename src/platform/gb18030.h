@@ -14,4 +14,34 @@ bool available();
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
 
+// Encodes text piece by piece into the same bytes as Qt's GB18030 converter, from a table made
+// once from that converter: ASCII is copied, any other character is looked up, and no
+// conversion library is called per piece. A high surrogate that ends a piece waits for the
+// next piece; a surrogate without its partner becomes 0x1A, as in the converter.
+class Encoder
+{
+public:
+    enum class BeyondGbk
+    {
+        // As GB18030's four bytes, which a GB18030 reader reads back.
+        Encoded,
+        // As HTML character references ("&#128512;"): a page that declares GBK keeps them for
+        // every reader, also one that knows only the two-byte characters.
+        CharacterReferences,
+    };
+
+    explicit Encoder(BeyondGbk beyondGbk = BeyondGbk::Encoded) : m_beyondGbk(beyondGbk) {}
+
+    // Appends the bytes of `text` to `bytes`.
+    void append(QByteArray &bytes, QStringView text);
+    // The same for a text in UTF-8, read as Qt's UTF-8 converter reads it.
+    void appendUtf8(QByteArray &bytes, QByteArrayView utf8);
+
+private:
+    BeyondGbk m_beyondGbk;
+    char16_t m_highSurrogate = 0;
+    // The characters of a run beyond ASCII, read from UTF-8.
+    QString m_decoded;
+};
+
 } // namespace Gb18030

@@ -78,13 +78,37 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
     connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
 
-    // Not shown yet, the window has nothing to repaint, and events let run here could reach
-    // the windows below it.
-    showLedgerTotals(LedgerTotals::whole(m_context.database));
+    // The totals read the whole ledger: they follow once the window shows, in a pass of
+    // their own. Until then the labels name them without a figure.
+    m_ui->标签_总支出->setText(u"总支出："_s);
+    m_ui->标签_总收入->setText(u"总收入："_s);
+    m_ui->标签_总结余->setText(u"总结余："_s);
     rebuildPeriods();
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_totalsAsked)
+        return;
+    m_totalsAsked = true;
+    // Queued, so that the window paints before the pass begins.
+    QMetaObject::invokeMethod(this, &StatisticsWindow::fillLedgerTotals, Qt::QueuedConnection);
+}
+
+void StatisticsWindow::fillLedgerTotals()
+{
+    // A computation already running brings the totals with its sums.
+    if (LongPass::runsFor(this))
+        return;
+    std::optional<LedgerSums> totals;
+    if (runPass([&](const std::function<bool()> &whileReading) {
+            totals = LedgerTotals::whole(m_context.database, whileReading);
+        }))
+        showLedgerTotals(totals);
+}
 
 double StatisticsWindow::count() const
 {

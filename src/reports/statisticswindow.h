@@ -32,7 +32,12 @@ public:
     StatisticsWindow(AppContext &context, const UserSession &session, QWidget *parent = nullptr);
     ~StatisticsWindow() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The whole ledger's totals, read in a pass that lets the window repaint.
+    void fillLedgerTotals();
     // The count box as a number; zero for a count of at most 1e-07 either way.
     double count() const;
     void rebuildPeriods();
@@ -65,4 +70,5 @@ private:
     ReportListModel *m_periods;
     PeriodUnit m_unit = PeriodUnit::Month;
     QPointer<StatisticsChart> m_chart;
+    bool m_totalsAsked = false;
 };

@@ -259,7 +259,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(withCharacterReferences(Gb18030::encode(text)), bytes);
+        QByteArray encoded;
+        Gb18030::Encoder(Gb18030::Encoder::BeyondGbk::CharacterReferences).append(encoded, text);
+        QCOMPARE(encoded, bytes);
     }
 
     void csvFieldIsQuotedOnlyWhenItMustBe_data()

@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/gb18030.h"
 #include "platform/reportlistmodel.h"
+#include "platform/widgets/longpass.h"
 #include "reports/ledgersums.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
@@ -46,6 +47,21 @@ QString day(int year, int month, int dayOfMonth)
 const QString tooManyDays = u"只能统计三个月的数据！"_s;
 const QString startAfterEnd = u"开始日期 不能比 结束日期晚！！"_s;
 
+// The whole ledger's totals as the window shows them.
+QStringList totalsOf(const StatisticsWindow *window)
+{
+    QStringList texts;
+    for (const QString &name : {u"标签_总支出"_s, u"标签_总收入"_s, u"标签_总结余"_s})
+        texts.append(window->findChild<QLabel *>(name)->text());
+    return texts;
+}
+
+// The labels name the totals without a figure until the totals are read.
+bool totalsShown(const StatisticsWindow *window)
+{
+    return !totalsOf(window).constFirst().endsWith(u'：');
+}
+
 // A user's ledger with the records, and the statistics window opened over it on the day.
 class Statistics
 {
@@ -62,6 +78,9 @@ public:
             ledger.append(entry);
         window = new StatisticsWindow(home.context, session);
         window->show();
+        // The whole ledger's totals follow the shown window.
+        if (!QTest::qWaitFor([this] { return totalsShown(window); }))
+            qFatal("the totals never came");
     }
     ~Statistics() { delete window; }
 
@@ -95,11 +114,7 @@ public:
         const int row = table().findRow(period);
         return {table().text(row, 1), table().text(row, 2), table().text(row, 3)};
     }
-    QStringList totals() const
-    {
-        return {find<QLabel>(u"标签_总支出"_s)->text(), find<QLabel>(u"标签_总收入"_s)->text(),
-                find<QLabel>(u"标签_总结余"_s)->text()};
-    }
+    QStringList totals() const { return totalsOf(window); }
     QColor balanceColour() const
     {
         return find<QLabel>(u"标签_总结余"_s)->palette().color(QPalette::WindowText);
@@ -182,6 +197,32 @@ private slots:
                  (QStringList{u"总支出：250.50"_s, u"总收入：100.00"_s, u"总结余：-150.50"_s}));
         QCOMPARE(statistics.balanceColour(), QColor(Qt::red));
         QVERIFY(statistics.home.dialogs.shown().isEmpty());
+    }
+
+    // The window shows at once, the totals without figures; they follow in a pass that lets
+    // events run, with the controls that would start another pass disabled meanwhile.
+    void totalsFollowTheShownWindow()
+    {
+        Statistics statistics;
+        statistics.addMonthOfRecords(4000);
+        StatisticsWindow window(statistics.home.context, statistics.session);
+        window.show();
+        QVERIFY(window.isVisible());
+        QCOMPARE(totalsOf(&window), (QStringList{u"总支出："_s, u"总收入："_s, u"总结余："_s}));
+        // Looks whenever events run.
+        std::optional<bool> computeEnabledMeanwhile;
+        QTimer look;
+        connect(&look, &QTimer::timeout, &window, [&] {
+            if (LongPass::runsFor(&window) && !totalsShown(&window))
+                computeEnabledMeanwhile =
+                    window.findChild<QPushButton *>(u"按钮_统计"_s)->isEnabled();
+        });
+        look.start(0);
+        QTRY_VERIFY(totalsShown(&window));
+        QCOMPARE(computeEnabledMeanwhile, false);
+        QCOMPARE(totalsOf(&window),
+                 (QStringList{u"总支出：1000.00"_s, u"总收入：0.00"_s, u"总结余：-1000.00"_s}));
+        QVERIFY(window.findChild<QPushButton *>(u"按钮_统计"_s)->isEnabled());
     }
 
     // How the count, the unit and the reference date become rows: by picking a unit (a
