@@ -31,6 +31,7 @@
 #include "platform/tabledatabase.h"
 #include "platform/textfiles.h"
 #include "platform/widgets/uisetup.h"
+#include "reports/itembreakdownwindow.h"
 #include "reports/querywindow.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
@@ -240,6 +241,23 @@ int main(int argc, char *argv[])
         statistics->findChild<QPushButton *>(u"按钮_统计"_s)->click();
         ok &= grab(chart, output + u"10-statistics-chart-days.png"_s);
     }
+    // Where half a year's money went: a household's usual items, more of them than bars.
+    const QStringList items = {u"房租"_s, u"超市"_s, u"午饭"_s, u"交通"_s,    u"水电"_s, u"话费"_s,
+                               u"衣服"_s, u"书"_s,   u"电影"_s, u"医药"_s,    u"礼物"_s, u"早饭"_s,
+                               u"停车"_s, u"理发"_s, u"快递"_s, u"宠物用品"_s};
+    for (int i = 0; i < 120; ++i) {
+        const QString &item = items[(i * 7) % items.size()];
+        const double amount = 2600.0 / (1 + (i * 7) % items.size()) + i % 9;
+        if (!ledger.append(
+                {DayText::fromDate(today.addDays(-i)), LedgerStore::expense, item, amount, {}}))
+            std::fprintf(stderr, "cannot add a sample record\n");
+    }
+    const auto months = PeriodList::buildTexts(PeriodList::add(today.date(), -6, PeriodUnit::Month),
+                                               today.date(), PeriodUnit::Month);
+    ok &= render(new ItemBreakdownWindow(context, session,
+                                         QStringList(months->begin(), months->end()),
+                                         PeriodUnit::Month, -1, statistics),
+                 output + u"10-statistics-items.png"_s);
     statistics->close();
     ok &= render(new SplashWindow, output + u"11-splash.png"_s);
     ok &= render(new AboutWindow(main), output + u"12-about.png"_s);

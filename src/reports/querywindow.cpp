@@ -126,7 +126,7 @@ void QueryWindow::runQuery()
     const QDate start = m_ui->日期框_查询_开始->date();
     const QDate end = m_ui->日期框_查询_结束->date();
     const qint64 days = PeriodList::interval(start, end, PeriodUnit::Day);
-    if (range && days > longestRange) {
+    if (range && days > longestRange && std::pair(start, end) != m_givenRange) {
         showError(QStringLiteral("只能查询三个月的记录"));
         const QDateTime now = m_context.clock.now();
         m_ui->日期框_查询_结束->setDateTime(now);
@@ -155,6 +155,28 @@ void QueryWindow::runQuery()
             return;
     }
     showTotals();
+}
+
+void QueryWindow::listItemRecords(QuerySelection::Kind kind, const QString &item, QDate first,
+                                  QDate last)
+{
+    (kind == QuerySelection::Kind::Expense ? m_ui->单选框1 : m_ui->单选框2)->setChecked(true);
+    switchToItemKind(kind);
+    // Index 0 is every item, whatever its text; an item no longer in the list is added.
+    QComboBox *items = m_ui->组合框_项目;
+    int index = 1;
+    while (index < items->count() && items->itemText(index) != item)
+        ++index;
+    if (index == items->count())
+        items->addItem(item);
+    items->setCurrentIndex(index);
+    m_ui->选择框1->setChecked(true);
+    m_ui->日期框_查询_开始->setEnabled(true);
+    m_ui->日期框_查询_结束->setEnabled(true);
+    m_ui->日期框_查询_开始->setDate(first);
+    m_ui->日期框_查询_结束->setDate(last);
+    m_givenRange = {first, last};
+    runQuery();
 }
 
 std::optional<QuerySelection> QueryWindow::selection()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "reports/recordquery.h"
 
@@ -27,6 +29,9 @@ public:
 
     // Lists the records the inputs select, as 查询 does.
     void runQuery();
+    // Sets the inputs to the expense or income records of one item from `first` to `last` and
+    // lists them; that range may be longer than a typed one.
+    void listItemRecords(QuerySelection::Kind kind, const QString &item, QDate first, QDate last);
 
 private:
     void flipDateRange();
@@ -59,4 +64,6 @@ private:
     AppContext &m_context;
     const UserSession &m_session;
     ReportListModel *m_results;
+    // The range listItemRecords() was given: it stays allowed while the date boxes show it.
+    std::pair<QDate, QDate> m_givenRange;
 };

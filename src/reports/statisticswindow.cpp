@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include "platform/widgets/longpass.h"
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
+#include "reports/itembreakdownwindow.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticstable.h"
 #include "reports/totalslabels.h"
@@ -77,6 +79,10 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     connect(m_ui->按钮_统计, &QPushButton::clicked, this, &StatisticsWindow::computeStatistics);
     connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
     connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
+    // The row bar has no room for another button: the breakdown opens from a row.
+    m_ui->超级列表框_统计->setToolTip(u"双击一个时段，查看各项目的收支"_s);
+    connect(m_ui->超级列表框_统计, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { openBreakdown(index.row()); });
 
     // Not shown yet, the window has nothing to repaint, and events let run here could reach
     // the windows below it.
@@ -157,6 +163,7 @@ void StatisticsWindow::buildSpan(double count)
         rows.push_back({{(*texts)[i]}, qint64(i) + 1});
     m_periods->clear();
     m_periods->appendRows(rows);
+    m_rowsUnit = m_unit;
     redrawChart();
 }
 
@@ -165,10 +172,7 @@ void StatisticsWindow::fillRows()
     const int rows = m_periods->rowCount();
     if (rows == 0)
         return;
-    QStringList periods;
-    periods.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        periods.append(m_periods->text(row, StatisticsTable::PeriodColumn));
+    const QStringList periods = periodTexts();
     std::optional<std::vector<LedgerSums>> sums;
     QString sumsError;
     std::optional<LedgerSums> totals;
@@ -230,6 +234,22 @@ void StatisticsWindow::openChart()
     m_chart->show();
     m_chart->raise();
     m_chart->activateWindow();
+}
+
+void StatisticsWindow::openBreakdown(int row)
+{
+    if (LongPass::runsFor(this) || row < 0 || row >= m_periods->rowCount())
+        return;
+    (new ItemBreakdownWindow(m_context, m_session, periodTexts(), m_rowsUnit, row, this))->exec();
+}
+
+QStringList StatisticsWindow::periodTexts() const
+{
+    QStringList periods;
+    periods.reserve(m_periods->rowCount());
+    for (int row = 0; row < m_periods->rowCount(); ++row)
+        periods.append(m_periods->text(row, StatisticsTable::PeriodColumn));
+    return periods;
 }
 
 void StatisticsWindow::redrawChart()
