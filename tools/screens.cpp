@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -225,7 +227,13 @@ int main(int argc, char *argv[])
     ok &= grab(query, output + u"09-query.png"_s);
     if (auto *run = query->findChild<QPushButton *>(u"按钮_查询"_s))
         run->click();
-    ok &= render(query, output + u"09-query-results.png"_s);
+    ok &= grab(query, output + u"09-query-results.png"_s);
+    // Amounts from the largest down: the header's second click, with its arrow.
+    if (auto *list = query->findChild<QTableView *>(u"超级列表框1"_s)) {
+        emit list->horizontalHeader()->sectionClicked(3);
+        emit list->horizontalHeader()->sectionClicked(3);
+    }
+    ok &= render(query, output + u"09-query-sorted.png"_s);
     auto *statistics = new StatisticsWindow(context, session, main);
     ok &= grab(statistics, output + u"10-statistics.png"_s);
     if (auto *run = statistics->findChild<QPushButton *>(u"按钮_统计"_s))

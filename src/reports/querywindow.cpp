@@ -62,6 +62,11 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this, [this] { exportList(false); });
     connect(m_ui->超级列表框1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QueryWindow::sortByColumn);
+    // A list filled anew is in no sorted order.
+    connect(m_results, &QAbstractItemModel::modelReset, this, [this] {
+        m_sortColumn = -1;
+        showSortArrow();
+    });
     connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { modifyRow(index.row()); });
 
@@ -270,13 +275,36 @@ void QueryWindow::showTotals()
 
 void QueryWindow::sortByColumn(int column)
 {
-    if (LongPass::runsFor(this) || m_results->rowCount() == 0)
+    if (LongPass::runsFor(this) || m_results->rowCount() == 0) {
+        showSortArrow();
         return;
+    }
+    // The first click sorts ascending in the list's own way; a second click on the same
+    // column turns the order round, keeping equal rows as they stand, and a third ascends again.
     ReportSortOptions options;
     options.keyKind = sortKindForColumnTitle(m_results->columnTitle(column));
-    runPass([&](LongPass &pass) {
-        sortReportList(m_results, column, options, [&pass] { return pass.letEventsRun(); });
+    options.ascending = column != m_sortColumn || m_sortOrder == Qt::DescendingOrder;
+    options.stable = !options.ascending;
+    bool sorted = false;
+    const bool stillOpen = runPass([&](LongPass &pass) {
+        sorted = !sortReportList(m_results, column, options, [&pass] {
+                      return pass.letEventsRun();
+                  }).isEmpty();
     });
+    if (!stillOpen)
+        return;
+    if (sorted) {
+        m_sortColumn = column;
+        m_sortOrder = options.ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    }
+    showSortArrow();
+}
+
+void QueryWindow::showSortArrow()
+{
+    QHeaderView *header = m_ui->超级列表框1->horizontalHeader();
+    header->setSortIndicatorShown(m_sortColumn >= 0);
+    header->setSortIndicator(m_sortColumn, m_sortOrder);
 }
 
 void QueryWindow::modifyRow(int row)

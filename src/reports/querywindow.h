@@ -40,6 +40,8 @@ private:
     void switchToAllKind();
     void editItems();
     void sortByColumn(int column);
+    // The header's arrow on the column the list was last sorted by, if any.
+    void showSortArrow();
     void modifyRow(int row);
 
     // The selection of the inputs, or nothing after a message said what is missing.
@@ -64,6 +66,9 @@ private:
     AppContext &m_context;
     const UserSession &m_session;
     ReportListModel *m_results;
+    // The column the list was last sorted by (−1: none since it was filled) and how.
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // The range listItemRecords() was given: it stays allowed while the date boxes show it.
     std::pair<QDate, QDate> m_givenRange;
 };

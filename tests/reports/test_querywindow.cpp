@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <optional>
 #include <vector>
 
@@ -340,6 +342,44 @@ private slots:
                                            u"250.50"_s}));
         g.list->horizontalHeader()->sectionClicked(5);
         QCOMPARE(g.numbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
+
+    // A second click on the same header turns the order round, equal rows staying as they
+    // stood; a third sorts ascending again; the header's arrow says which; a new run clears it.
+    void headerTogglesTheOrder()
+    {
+        QueryFixture f;
+        f.run();
+        QHeaderView *header = f.list->horizontalHeader();
+        const QStringList ascending{u"1.00"_s,  u"3.00"_s,   u"7.00"_s,
+                                    u"12.50"_s, u"100.00"_s, u"250.50"_s};
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        for (const auto &[order, amounts] :
+             {std::pair(Qt::AscendingOrder, ascending), std::pair(Qt::DescendingOrder, descending),
+              std::pair(Qt::AscendingOrder, ascending)}) {
+            header->sectionClicked(3);
+            QCOMPARE(f.column(3), amounts);
+            QVERIFY(header->isSortIndicatorShown());
+            QCOMPARE(header->sortIndicatorSection(), 3);
+            QCOMPARE(header->sortIndicatorOrder(), order);
+        }
+
+        // Another column starts ascending; its second click keeps equal kinds in their order.
+        header->sectionClicked(1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QList<int> expense;
+        QList<int> income;
+        for (int row = 0; row < f.results->rowCount(); ++row)
+            (f.results->text(row, 1) == u"支出"_s ? expense : income).append(f.numbers()[row]);
+        header->sectionClicked(1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(f.numbers(), expense + income);
+
+        f.run();
+        QVERIFY(!header->isSortIndicatorShown());
+        header->sectionClicked(3);
+        QCOMPARE(f.column(3), ascending);
     }
 
     // A header click sorts under the same lock as a query: while the sort lets the window
