@@ -233,7 +233,9 @@ int main(int argc, char *argv[])
         emit list->horizontalHeader()->sectionClicked(3);
         emit list->horizontalHeader()->sectionClicked(3);
     }
-    ok &= render(query, output + u"09-query-sorted.png"_s);
+    ok &= grab(query, output + u"09-query-sorted.png"_s);
+    query->showMaximized();
+    ok &= render(query, output + u"09-query-maximised.png"_s);
     auto *statistics = new StatisticsWindow(context, session, main);
     ok &= grab(statistics, output + u"10-statistics.png"_s);
     if (auto *run = statistics->findChild<QPushButton *>(u"按钮_统计"_s))

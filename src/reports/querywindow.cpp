@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
+#include "platform/widgets/growinglist.h"
 #include "platform/widgets/longpass.h"
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
@@ -40,6 +41,7 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     // Below the main window's toolbar, which ends at 130 in the owner's frame.
     const int left = parent != nullptr ? parent->geometry().center().x() - width() / 2 : x();
     move(left, 130);
+    new GrowingList(m_context, this, m_ui->超级列表框1, QStringLiteral("收支查询"));
 
     m_results->setColumns(RecordQuery::columns());
     m_ui->超级列表框1->setModel(m_results);

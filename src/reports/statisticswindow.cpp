@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
+#include "platform/widgets/growinglist.h"
 #include "platform/widgets/longpass.h"
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
@@ -52,6 +53,7 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(578 - frameWidth, 333 - frameHeight);
+    new GrowingList(m_context, this, m_ui->超级列表框_统计, u"收支统计"_s);
 
     m_periods->setColumns(StatisticsTable::columns());
     m_ui->超级列表框_统计->setModel(m_periods);

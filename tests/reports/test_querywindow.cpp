@@ -382,6 +382,37 @@ private slots:
         QCOMPARE(f.column(3), ascending);
     }
 
+    // The window can grow and be maximised: the list takes the room, the controls above keep
+    // their places, those below move down, and the size it is left at is its first size next time.
+    void windowGrowsAndRemembersItsSize()
+    {
+        QueryFixture f;
+        QPointer<QueryWindow> window = f.window;
+        const QSize first = window->size();
+        QCOMPARE(window->minimumSize(), first);
+        QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        const QRect list = f.list->geometry();
+        auto *run = f.control<QPushButton>(u"按钮_查询"_s);
+        auto *expense = f.control<QLabel>(u"标签_总支出"_s);
+        const QRect button = run->geometry();
+        const QRect label = expense->geometry();
+
+        window->resize(first + QSize(300, 200));
+        QCOMPARE(f.list->geometry(), list.adjusted(0, 0, 300, 200));
+        QCOMPARE(run->geometry(), button);
+        QCOMPARE(expense->geometry(), label.translated(0, 200));
+        window->close();
+        QTRY_VERIFY(!window);
+
+        QueryWindow again(f.home.context, f.session);
+        QCOMPARE(again.size(), first + QSize(300, 200));
+        QCOMPARE(again.findChild<QTableView *>(u"超级列表框1"_s)->geometry(),
+                 list.adjusted(0, 0, 300, 200));
+        // Smaller than its layout it cannot be.
+        again.resize(first - QSize(100, 100));
+        QCOMPARE(again.size(), first);
+    }
+
     // A header click sorts under the same lock as a query: while the sort lets the window
     // repaint, the controls that start a pass are disabled, the cursor is busy, and a second
     // header click or a double-click on a row does nothing.

@@ -554,6 +554,19 @@ private slots:
             QVERIFY2(!labels[i].second.intersects(labels[i - 1].second), qPrintable(texts[i]));
     }
 
+    // The table takes the room of a larger window; the date box kept out of sight stays so.
+    void tableGrowsWithTheWindow()
+    {
+        Statistics statistics;
+        QTableView *table = statistics.find<QTableView>(u"超级列表框_统计"_s);
+        const QRect laidOut = table->geometry();
+        const QPoint totals = statistics.find<QLabel>(u"标签_总支出"_s)->pos();
+        statistics.window->resize(statistics.window->size() + QSize(400, 150));
+        QCOMPARE(table->geometry(), laidOut.adjusted(0, 0, 400, 150));
+        QCOMPARE(statistics.find<QLabel>(u"标签_总支出"_s)->pos(), totals + QPoint(0, 150));
+        QVERIFY(statistics.first()->x() >= statistics.window->width());
+    }
+
     // A row's double-click opens the items of its period, largest first with their shares; the
     // span box switches to every period of the table; an item's double-click lists its records
     // of that span in a query window whose inputs say so, beyond the typed three months.
