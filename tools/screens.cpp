@@ -1,6 +1,7 @@
 // Renders every window of the program to PNG files, for looking at them without a display:
 //   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER [plain]
 // "plain" renders them without the built-in skin, as a user who turned it off sees them.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -234,6 +236,15 @@ int main(int argc, char *argv[])
         emit list->horizontalHeader()->sectionClicked(3);
     }
     ok &= grab(query, output + u"09-query-sorted.png"_s);
+    // Its print preview, as 打印 (Ctrl+P) shows it.
+    QTimer::singleShot(0, [&] {
+        if (QWidget *preview = QApplication::activeModalWidget()) {
+            preview->resize(700, 800);
+            ok &= render(preview, output + u"09-query-print.png"_s);
+        }
+    });
+    if (auto *print = query->findChild<QAction *>(u"动作_打印"_s))
+        print->trigger();
     query->showMaximized();
     ok &= render(query, output + u"09-query-maximised.png"_s);
     auto *statistics = new StatisticsWindow(context, session, main);

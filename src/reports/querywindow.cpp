@@ -19,6 +19,7 @@
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
 #include "reports/periodlist.h"
+#include "reports/reportprinting.h"
 #include "reports/totalslabels.h"
 #include "ui_querywindow.h"
 
@@ -69,6 +70,7 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
         m_sortColumn = -1;
         showSortArrow();
     });
+    addPrintAction(this, m_ui->超级列表框1, [this] { printList(); });
     connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { modifyRow(index.row()); });
 
@@ -266,6 +268,22 @@ void QueryWindow::exportList(bool spreadsheet)
         exporter.toCsv(*m_results);
     if (alive)
         followKind();
+}
+
+void QueryWindow::printList()
+{
+    // The days of the last run, when it had a range.
+    const QComboBox *days = m_ui->组合框_日期范围;
+    const QString span = days->count() == 0 ? QStringLiteral("日期：全部")
+                                            : QStringLiteral("日期：%1 至 %2")
+                                                  .arg(days->itemText(0).left(10),
+                                                       days->itemText(days->count() - 1).left(10));
+    printReport(
+        m_context, this, passStarters(),
+        {QStringLiteral("收支查询 - %1").arg(m_session.userName()),
+         span,
+         m_results,
+         {m_ui->标签_总支出->text(), m_ui->标签_总收入->text(), m_ui->标签_总结余->text()}});
 }
 
 void QueryWindow::showTotals()

@@ -55,6 +55,8 @@ private:
     // window was closed or went away meanwhile: nothing of it may be touched then.
     bool runPass(const std::function<void(LongPass &)> &work);
     void showTotals();
+    // 打印: the result list as it is shown, with the days of the last run and the totals.
+    void printList();
     // Exports the result list (.xls or .xlsx, else CSV) as a long pass, with the record bar
     // showing its progress.
     void exportList(bool spreadsheet);

@@ -20,6 +20,7 @@
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
 #include "reports/itembreakdownwindow.h"
+#include "reports/reportprinting.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticstable.h"
 #include "reports/totalslabels.h"
@@ -81,6 +82,7 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     connect(m_ui->按钮_统计, &QPushButton::clicked, this, &StatisticsWindow::computeStatistics);
     connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
     connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
+    addPrintAction(this, m_ui->超级列表框_统计, [this] { printTable(); });
     // The row bar has no room for another button: the breakdown opens from a row.
     m_ui->超级列表框_统计->setToolTip(u"双击一个时段，查看各项目的收支"_s);
     connect(m_ui->超级列表框_统计, &QTableView::doubleClicked, this,
@@ -258,6 +260,17 @@ void StatisticsWindow::redrawChart()
 {
     if (m_chart)
         m_chart->showTable();
+}
+
+void StatisticsWindow::printTable()
+{
+    const QStringList periods = periodTexts();
+    printReport(
+        m_context, this, passStarters(),
+        {u"收支统计 - %1"_s.arg(m_session.userName()),
+         periods.isEmpty() ? QString() : u"时段：%1 至 %2"_s.arg(periods.first(), periods.last()),
+         m_periods,
+         {m_ui->标签_总支出->text(), m_ui->标签_总收入->text(), m_ui->标签_总结余->text()}});
 }
 
 void StatisticsWindow::exportTable()

@@ -62,6 +62,8 @@ private:
     void openBreakdown(int row);
     void redrawChart();
     void exportTable();
+    // 打印: the table as it is shown, with its span and the ledger totals.
+    void printTable();
 
     std::unique_ptr<Ui::StatisticsWindow> m_ui;
     AppContext &m_context;

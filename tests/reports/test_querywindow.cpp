@@ -1,5 +1,6 @@
 // The query window over a real ledger: its checks, what each kind lists, the totals, and the
 // list following a change or a deletion made in the modify-record window.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -411,6 +413,26 @@ private slots:
         // Smaller than its layout it cannot be.
         again.resize(first - QSize(100, 100));
         QCOMPARE(again.size(), first);
+    }
+
+    // 打印 (Ctrl+P, or the list's menu) shows the list in Qt's print preview.
+    void printShowsThePreview()
+    {
+        QueryFixture f;
+        f.run();
+        auto *print = f.window->findChild<QAction *>(u"动作_打印"_s);
+        QVERIFY(print);
+        QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+        QVERIFY(f.list->actions().contains(print));
+        bool previewed = false;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            previewed = true;
+            preview->close();
+        });
+        print->trigger();
+        QVERIFY(previewed);
     }
 
     // A header click sorts under the same lock as a query: while the sort lets the window
