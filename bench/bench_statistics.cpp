@@ -62,7 +62,7 @@ struct FloorRow
     double sum;
 };
 
-// Runs a statement of (period, category, sum) rows to its end, keeping its bindings.
+// Runs a statement of (period or item, category, sum) rows to its end, keeping its bindings.
 std::vector<FloorRow> floorRows(SqliteStatement &statement)
 {
     std::vector<FloorRow> rows;
@@ -97,6 +97,43 @@ void computationFloor(benchmark::State &state, PeriodUnit unit, int count)
     statement.bind(1, texts.first());
     statement.bindText(2, TableDatabaseSql::prefixUpperBound(texts.last().toUtf8()));
     statement.bind(3, sqlite3_int64(texts.last().size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floorRows(statement));
+}
+
+// The per-item breakdown of a year of months.
+constexpr int byItemMonths = 12;
+
+void byItemEngine(benchmark::State &state)
+{
+    TableDatabase database;
+    if (!database.open(cachedLedger(int(state.range(0))), LedgerStore::alias,
+                       benchLedgerPassword()))
+        std::abort();
+    const QStringList texts = periods(PeriodUnit::Month, byItemMonths);
+    for (auto _ : state) {
+        auto sums = LedgerTotals::perItem(database, texts, whileReading);
+        if (!sums)
+            std::abort();
+        benchmark::DoNotOptimize(sums);
+    }
+}
+
+// The same sums in one GROUP BY of item and category over the range of day texts.
+void byItemFloor(benchmark::State &state)
+{
+    SqliteConnection connection;
+    if (connection.open(cachedLedger(int(state.range(0))), benchLedgerPassword(), false) !=
+        SQLITE_OK)
+        std::abort();
+    const QStringList texts = periods(PeriodUnit::Month, byItemMonths);
+    SqliteStatement statement(connection.get(),
+                              u"SELECT %3, %2, sum(%4) FROM records WHERE %1 >= ?1 AND %1 < ?2 "
+                              "GROUP BY 1, 2"_s.arg(column(1), column(2), column(3), column(4)));
+    if (!statement.isValid())
+        std::abort();
+    statement.bind(1, texts.first());
+    statement.bindText(2, TableDatabaseSql::prefixUpperBound(texts.last().toUtf8()));
     for (auto _ : state)
         benchmark::DoNotOptimize(floorRows(statement));
 }
@@ -158,6 +195,8 @@ int main(int argc, char **argv)
         sizes(benchmark::RegisterBenchmark((computation.name + "Floor").c_str(), computationFloor,
                                            computation.unit, computation.count));
     }
+    sizes(benchmark::RegisterBenchmark("byItemEngine", byItemEngine));
+    sizes(benchmark::RegisterBenchmark("byItemFloor", byItemFloor));
     sizes(benchmark::RegisterBenchmark("totalsEngine", totalsEngine));
     sizes(benchmark::RegisterBenchmark("totalsFloor", totalsFloor));
     benchmark::Initialize(&argc, argv);

@@ -4,7 +4,7 @@
 # SQLCipher 4 comes from the main archive on Debian 13 and from bookworm-backports on Debian 12
 # (the 3.4 of bookworm's main archive crashes on crafted files).
 # librsvg2-bin renders the icon sizes; desktop-file-utils and appstream check the menu entry and
-# the AppStream description in the tests.
+# the AppStream description in the tests; poppler-utils reads printed pages back as text.
 # Usage: install-deps.sh [extra package...]   (make bench adds libbenchmark-dev, make fuzz clang,
 # make deb the Debian packaging tools)
 set -eu
@@ -13,7 +13,7 @@ codename=""
 
 packages="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
 libgl-dev libvulkan-dev libsqlcipher-dev libsodium-dev fonts-noto-cjk qt6-charts-dev qt6-svg-dev libxlsxwriter-dev
-python3 librsvg2-bin desktop-file-utils appstream $*"
+python3 librsvg2-bin desktop-file-utils appstream poppler-utils $*"
 # Qt Charts' CMake files need Qt OpenGL's: qt6-base-dev holds them from Debian 13 on, while on
 # Debian 12 they come in a package of their own that qt6-charts-dev does not bring along.
 [ "$codename" = bookworm ] && packages="$packages libqt6opengl6-dev"

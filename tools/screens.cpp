@@ -1,6 +1,7 @@
 // Renders every window of the program to PNG files, for looking at them without a display:
 //   QT_QPA_PLATFORM=offscreen ordanu-screens OUTPUT_FOLDER [plain]
 // "plain" renders them without the built-in skin, as a user who turned it off sees them.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -8,9 +9,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -34,6 +38,7 @@
 #include "platform/tabledatabase.h"
 #include "platform/textfiles.h"
 #include "platform/widgets/uisetup.h"
+#include "reports/itembreakdownwindow.h"
 #include "reports/querywindow.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
@@ -268,7 +273,24 @@ int main(int argc, char *argv[])
     ok &= grab(query, output + u"09-query.png"_s);
     if (auto *run = query->findChild<QPushButton *>(u"按钮_查询"_s))
         run->click();
-    ok &= render(query, output + u"09-query-results.png"_s);
+    ok &= grab(query, output + u"09-query-results.png"_s);
+    // Amounts from the largest down: the header's second click, with its arrow.
+    if (auto *list = query->findChild<QTableView *>(u"超级列表框1"_s)) {
+        emit list->horizontalHeader()->sectionClicked(3);
+        emit list->horizontalHeader()->sectionClicked(3);
+    }
+    ok &= grab(query, output + u"09-query-sorted.png"_s);
+    // Its print preview, as 打印 (Ctrl+P) shows it.
+    QTimer::singleShot(0, [&] {
+        if (QWidget *preview = QApplication::activeModalWidget()) {
+            preview->resize(700, 800);
+            ok &= render(preview, output + u"09-query-print.png"_s);
+        }
+    });
+    if (auto *print = query->findChild<QAction *>(u"动作_打印"_s))
+        print->trigger();
+    query->showMaximized();
+    ok &= render(query, output + u"09-query-maximised.png"_s);
     auto *statistics = new StatisticsWindow(context, session, main);
     ok &= grab(statistics, output + u"10-statistics.png"_s);
     if (auto *run = statistics->findChild<QPushButton *>(u"按钮_统计"_s))
@@ -284,6 +306,23 @@ int main(int argc, char *argv[])
         statistics->findChild<QPushButton *>(u"按钮_统计"_s)->click();
         ok &= grab(chart, output + u"10-statistics-chart-days.png"_s);
     }
+    // Where half a year's money went: a household's usual items, more of them than bars.
+    const QStringList items = {u"房租"_s, u"超市"_s, u"午饭"_s, u"交通"_s,    u"水电"_s, u"话费"_s,
+                               u"衣服"_s, u"书"_s,   u"电影"_s, u"医药"_s,    u"礼物"_s, u"早饭"_s,
+                               u"停车"_s, u"理发"_s, u"快递"_s, u"宠物用品"_s};
+    for (int i = 0; i < 120; ++i) {
+        const QString &item = items[(i * 7) % items.size()];
+        const double amount = 2600.0 / (1 + (i * 7) % items.size()) + i % 9;
+        if (!ledger.append(
+                {DayText::fromDate(today.addDays(-i)), LedgerStore::expense, item, amount, {}}))
+            std::fprintf(stderr, "cannot add a sample record\n");
+    }
+    const auto months = PeriodList::buildTexts(PeriodList::add(today.date(), -6, PeriodUnit::Month),
+                                               today.date(), PeriodUnit::Month);
+    ok &= render(new ItemBreakdownWindow(context, session,
+                                         QStringList(months->begin(), months->end()),
+                                         PeriodUnit::Month, -1, statistics),
+                 output + u"10-statistics-items.png"_s);
     statistics->close();
     // The import window over a statement it has just checked.
     dialogs.nextFile = writeSampleStatement(context.programDirectory, today);

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
+#include "platform/widgets/growinglist.h"
 #include "platform/widgets/longpass.h"
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
@@ -37,6 +38,8 @@ ItemEditorWindow::ItemEditorWindow(AppContext &context, const UserSession &sessi
 
     const bool expense = m_kind == RecordKind::Expense;
     setWindowTitle(expense ? QStringLiteral("支出项目 编辑") : QStringLiteral("收入项目 编辑"));
+    new GrowingList(m_context, this, m_ui->超级列表框1,
+                    expense ? QStringLiteral("支出项目") : QStringLiteral("收入项目"));
     QToolBar *toolbar = m_ui->工具条1;
     toolbar->move(expense ? QPoint(8, 8) : QPoint(0, 0));
     toolbar->setIconSize(QSize(16, 16));

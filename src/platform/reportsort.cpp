@@ -190,14 +190,14 @@ int compareKeys(const TextKey &a, const TextKey &b, const std::string &pool)
     return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
 }
 
-std::vector<int> orderByText(TextKeys &keys, bool ascending, SortPace &pace)
+std::vector<int> orderByText(TextKeys &keys, bool ascending, bool stable, SortPace &pace)
 {
     std::sort(keys.keys.begin(), keys.keys.end(), [&](const TextKey &a, const TextKey &b) {
         pace.step();
         const int bytes = compareKeys(a, b, keys.pool);
         if (bytes != 0)
             return ascending ? bytes < 0 : bytes > 0;
-        return a.row > b.row;
+        return stable ? a.row < b.row : a.row > b.row;
     });
     std::vector<int> order;
     order.reserve(keys.keys.size());
@@ -233,10 +233,21 @@ struct ValueKey
 };
 
 std::vector<int> orderByValue(const std::vector<double> &values, bool ascending, double tolerance,
-                              SortPace &pace)
+                              bool stable, SortPace &pace)
 {
     const int count = static_cast<int>(values.size());
     std::vector<int> order(count);
+    if (stable) {
+        std::iota(order.begin(), order.end(), 0);
+        // A NaN goes last either way, so that the comparison stays an order.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            pace.step();
+            if (std::isnan(values[a]) || std::isnan(values[b]))
+                return !std::isnan(values[a]) && std::isnan(values[b]);
+            return ascending ? values[a] < values[b] : values[a] > values[b];
+        });
+        return order;
+    }
     // A NaN is near every value, so the whole list is one cluster. Conversions never give
     // one; this only keeps std::sort away from a comparison that is not an order.
     if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
@@ -322,12 +333,13 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
     if (kind == ReportSortKind::Text) {
         TextKeys keys = textKeys(list, column, options.caseSensitive, pace);
         if (!pace.dropped())
-            order = orderByText(keys, options.ascending, pace);
+            order = orderByText(keys, options.ascending, options.stable, pace);
     } else {
         const std::vector<double> values = valueKeys(list, column, kind, pace);
         if (!pace.dropped())
             order = orderByValue(values, options.ascending,
-                                 kind == ReportSortKind::Number ? numberTolerance : 0.0, pace);
+                                 kind == ReportSortKind::Number ? numberTolerance : 0.0,
+                                 options.stable, pace);
     }
     if (pace.dropped())
         return {};

@@ -20,6 +20,9 @@ struct ReportSortOptions
     bool ascending = true;
     bool caseSensitive = false; // text keys only: otherwise ASCII letters compare as upper case
     ReportSortKind keyKind = ReportSortKind::Text;
+    // Rows with equal keys keep their order, and numbers compare exactly, instead of the
+    // routine's own order below: what a header's second click asks for.
+    bool stable = false;
 };
 
 // Sorts the rows of `list` by `column`; each row moves with all its cells and its item value.

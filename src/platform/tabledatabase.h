@@ -111,6 +111,21 @@ public:
     sumsByPrefix(const QString &prefixField, const QStringList &prefixes, const QString &splitField,
                  const QStringList &values, const QString &numberField,
                  const std::function<bool()> &whileReading = {});
+    // Sums per text of a group field over the records whose prefixField starts with one of the
+    // prefixes: for each distinct groupField text, sums[j] adds numberField over those records
+    // whose splitField equals values[j], in record order as sumsByPrefix() does. A record counts
+    // once for each prefix it starts with. Only groups with a record of one of the values are
+    // given, in the byte order of their texts. One statement for all the prefixes, through the
+    // prefix field's index. Nothing on failure; `whileReading` as in sumsByPrefix().
+    struct GroupSums
+    {
+        QString group;
+        std::vector<double> sums;
+    };
+    std::optional<std::vector<GroupSums>>
+    sumsByGroup(const QString &prefixField, const QStringList &prefixes, const QString &groupField,
+                const QString &splitField, const QStringList &values, const QString &numberField,
+                const std::function<bool()> &whileReading = {});
     // The same over every record: sums[j] for values[j]. One statement over the records.
     std::optional<std::vector<double>> sumsByValue(const QString &splitField,
                                                    const QStringList &values,

@@ -2,6 +2,8 @@
 #include "platform/tabledatabase.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "platform/opentable.h"
 #include "platform/tabledatabase_sql.h"
@@ -43,24 +45,29 @@ private:
     bool m_stopped = false;
 };
 
-// Adds the rows (group, id, split text, number) of a bound statement into
-// sums[group * values + split]. The rows of one sum mostly come in record order, and are then
-// added as they come; a sum whose rows do not is added again from its rows in id order, in a
-// second run. Either way each sum is added in record order. Returns SQLITE_DONE or the failure.
-int addRows(SqliteStatement &statement, const std::vector<QByteArray> &values,
+constexpr size_t skipped = size_t(-1);
+
+// The number of the split text in column 2 of the statement's row among `values`, or skipped.
+size_t splitOf(SqliteStatement &statement, const std::vector<QByteArray> &values)
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 2));
+    const int bytes = sqlite3_column_bytes(statement.get(), 2);
+    for (size_t value = 0; value < values.size(); ++value) {
+        if (values[value].size() == bytes &&
+            std::equal(text, text + bytes, values[value].constData()))
+            return value;
+    }
+    return skipped;
+}
+
+// Adds the rows (group, id, split text, number) of a bound statement into the sum sumOf() names
+// for the row (skipped: none); a sum beyond the end of `sums` makes room for it. The rows of one
+// sum mostly come in record order, and are then added as they come; a sum whose rows do not is
+// added again from its rows in id order, in a second run. Either way each sum is added in record
+// order. Returns SQLITE_DONE or the failure.
+int addRows(SqliteStatement &statement, const std::function<size_t()> &sumOf,
             std::vector<double> &sums)
 {
-    constexpr size_t skipped = size_t(-1);
-    const auto sumOf = [&statement, &values]() {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 2));
-        const int bytes = sqlite3_column_bytes(statement.get(), 2);
-        for (size_t value = 0; value < values.size(); ++value) {
-            if (values[value].size() == bytes &&
-                std::equal(text, text + bytes, values[value].constData()))
-                return size_t(statement.int64(0)) * values.size() + value;
-        }
-        return skipped;
-    };
     std::vector<sqlite3_int64> lastIds(sums.size(), 0);
     std::vector<bool> disordered(sums.size(), false);
     bool anyDisordered = false;
@@ -69,6 +76,11 @@ int addRows(SqliteStatement &statement, const std::vector<QByteArray> &values,
         const size_t sum = sumOf();
         if (sum == skipped)
             continue;
+        if (sum >= sums.size()) {
+            sums.resize(sum + 1, 0.0);
+            lastIds.resize(sum + 1, 0);
+            disordered.resize(sum + 1, false);
+        }
         const sqlite3_int64 id = statement.int64(1);
         if (id < lastIds[sum]) {
             disordered[sum] = true;
@@ -118,13 +130,13 @@ std::vector<QByteArray> utf8Texts(const QStringList &texts)
     return bytes;
 }
 
-// Prepares a statement of addRows()'s shape, binds it and adds its rows into `count` sums:
-// the sums, or nothing and the reason in `error`; nothing and no reason when whileReading
-// stopped it.
+// Prepares a statement of addRows()'s shape, binds it and adds its rows into at least `count`
+// sums, numbered by sumOf(): the sums, or nothing and the reason in `error`; nothing and no
+// reason when whileReading stopped it.
 std::optional<std::vector<double>> runSums(OpenTable &table, const QString &sql,
                                            const std::function<void(SqliteStatement &)> &bind,
-                                           const QStringList &values, size_t count,
-                                           const std::function<bool()> &whileReading,
+                                           const std::function<size_t(SqliteStatement &)> &sumOf,
+                                           size_t count, const std::function<bool()> &whileReading,
                                            QString &error)
 {
     SqliteStatement statement(table.connection.get(), sql);
@@ -136,12 +148,23 @@ std::optional<std::vector<double>> runSums(OpenTable &table, const QString &sql,
         bind(statement);
     std::vector<double> sums(count, 0.0);
     const ProgressCalls progressCalls(table.connection.get(), whileReading);
-    if (const int code = addRows(statement, utf8Texts(values), sums); code != SQLITE_DONE) {
+    if (const int code = addRows(
+            statement, [&] { return sumOf(statement); }, sums);
+        code != SQLITE_DONE) {
         if (!progressCalls.stopped())
             error = table.failure(code);
         return std::nullopt;
     }
     return sums;
+}
+
+// Numbers the sums of rows (group number, id, split text, number) group by group.
+std::function<size_t(SqliteStatement &)> numberedGroups(const std::vector<QByteArray> &values)
+{
+    return [&values](SqliteStatement &statement) {
+        const size_t value = splitOf(statement, values);
+        return value == skipped ? skipped : size_t(statement.int64(0)) * values.size() + value;
+    };
 }
 
 struct SumColumns
@@ -163,6 +186,38 @@ std::optional<SumColumns> sumColumns(const OpenTable &table, const QString &spli
 
 } // namespace
 
+namespace {
+
+struct PrefixColumns
+{
+    int prefix;
+    SumColumns sum;
+};
+
+std::optional<PrefixColumns> prefixColumns(const OpenTable &table, const QString &prefixField,
+                                           const QString &splitField, const QString &numberField,
+                                           QString &error)
+{
+    const int prefix = table.fieldFor(prefixField, OpenTable::Use::TextGroup, error);
+    const auto columns =
+        prefix == 0 ? std::nullopt : sumColumns(table, splitField, numberField, error);
+    return columns ? std::optional<PrefixColumns>({prefix, *columns}) : std::nullopt;
+}
+
+// Binds the bounds of each prefix's range as prefixSumsQuery() and groupSumsQuery() take them.
+std::function<void(SqliteStatement &)> prefixBounds(const QStringList &prefixes)
+{
+    return [&prefixes](SqliteStatement &statement) {
+        for (int group = 0; group < prefixes.size(); ++group) {
+            const QByteArray bytes = prefixes[group].toUtf8();
+            statement.bindText(2 * group + 1, bytes);
+            statement.bindText(2 * group + 2, prefixUpperBound(bytes));
+        }
+    };
+}
+
+} // namespace
+
 std::optional<std::vector<std::vector<double>>>
 TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefixes,
                             const QString &splitField, const QStringList &values,
@@ -172,9 +227,7 @@ TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefi
     if (table == nullptr)
         return std::nullopt;
     QString error;
-    const int prefix = table->fieldFor(prefixField, OpenTable::Use::TextGroup, error);
-    const auto columns =
-        prefix == 0 ? std::nullopt : sumColumns(*table, splitField, numberField, error);
+    const auto columns = prefixColumns(*table, prefixField, splitField, numberField, error);
     if (!columns) {
         fail(error);
         return std::nullopt;
@@ -183,18 +236,13 @@ TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefi
                                           std::vector<double>(size_t(values.size()), 0.0));
     if (prefixes.isEmpty())
         return sums;
-    const auto bindPrefixes = [&prefixes](SqliteStatement &statement) {
-        for (int group = 0; group < prefixes.size(); ++group) {
-            const QByteArray bytes = prefixes[group].toUtf8();
-            statement.bindText(2 * group + 1, bytes);
-            statement.bindText(2 * group + 2, prefixUpperBound(bytes));
-        }
-    };
+    const std::vector<QByteArray> valueTexts = utf8Texts(values);
     const auto flat =
         runSums(*table,
-                prefixSumsQuery(prefix, table->fields[prefix - 1].indexed, int(prefixes.size()),
-                                columns->split, columns->number),
-                bindPrefixes, values, size_t(prefixes.size() * values.size()), whileReading, error);
+                prefixSumsQuery(columns->prefix, table->fields[columns->prefix - 1].indexed,
+                                int(prefixes.size()), columns->sum.split, columns->sum.number),
+                prefixBounds(prefixes), numberedGroups(valueTexts),
+                size_t(prefixes.size() * values.size()), whileReading, error);
     if (!flat) {
         if (!error.isEmpty())
             fail(error);
@@ -206,6 +254,71 @@ TableDatabase::sumsByPrefix(const QString &prefixField, const QStringList &prefi
     return sums;
 }
 
+std::optional<std::vector<TableDatabase::GroupSums>>
+TableDatabase::sumsByGroup(const QString &prefixField, const QStringList &prefixes,
+                           const QString &groupField, const QString &splitField,
+                           const QStringList &values, const QString &numberField,
+                           const std::function<bool()> &whileReading)
+{
+    OpenTable *table = currentOrFail();
+    if (table == nullptr)
+        return std::nullopt;
+    QString error;
+    const auto columns = prefixColumns(*table, prefixField, splitField, numberField, error);
+    const int group = columns ? table->fieldFor(groupField, OpenTable::Use::TextGroup, error) : 0;
+    if (group == 0) {
+        fail(error);
+        return std::nullopt;
+    }
+    if (prefixes.isEmpty())
+        return std::vector<GroupSums>();
+    // Groups numbered as they first come; the sums of group g are g * values + split.
+    const std::vector<QByteArray> valueTexts = utf8Texts(values);
+    std::unordered_map<std::string, size_t> numbers;
+    std::vector<std::string> texts;
+    const auto sumOf = [&](SqliteStatement &statement) {
+        const size_t value = splitOf(statement, valueTexts);
+        if (value == skipped)
+            return skipped;
+        std::string text(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)),
+                         size_t(sqlite3_column_bytes(statement.get(), 0)));
+        auto found = numbers.find(text);
+        if (found == numbers.end()) {
+            found = numbers.emplace(text, texts.size()).first;
+            texts.push_back(std::move(text));
+        }
+        return found->second * valueTexts.size() + value;
+    };
+    const auto flat = runSums(
+        *table,
+        groupSumsQuery(columns->prefix, table->fields[columns->prefix - 1].indexed,
+                       int(prefixes.size()), group, columns->sum.split, columns->sum.number),
+        prefixBounds(prefixes), sumOf, 0, whileReading, error);
+    if (!flat) {
+        if (!error.isEmpty())
+            fail(error);
+        return std::nullopt;
+    }
+    std::vector<size_t> order(texts.size());
+    for (size_t number = 0; number < order.size(); ++number)
+        order[number] = number;
+    std::sort(order.begin(), order.end(),
+              [&texts](size_t a, size_t b) { return texts[a] < texts[b]; });
+    std::vector<GroupSums> groups;
+    groups.reserve(order.size());
+    for (const size_t number : order) {
+        // The last group's sums end where its last split was seen.
+        std::vector<double> sums(valueTexts.size(), 0.0);
+        for (size_t value = 0; value < sums.size(); ++value) {
+            const size_t at = number * valueTexts.size() + value;
+            if (at < flat->size())
+                sums[value] = (*flat)[at];
+        }
+        groups.push_back({QString::fromUtf8(texts[number]), std::move(sums)});
+    }
+    return groups;
+}
+
 std::optional<std::vector<double>>
 TableDatabase::sumsByValue(const QString &splitField, const QStringList &values,
                            const QString &numberField, const std::function<bool()> &whileReading)
@@ -215,9 +328,10 @@ TableDatabase::sumsByValue(const QString &splitField, const QStringList &values,
         return std::nullopt;
     QString error;
     std::optional<std::vector<double>> sums;
+    const std::vector<QByteArray> valueTexts = utf8Texts(values);
     if (const auto columns = sumColumns(*table, splitField, numberField, error))
-        sums = runSums(*table, valueSumsQuery(columns->split, columns->number), {}, values,
-                       size_t(values.size()), whileReading, error);
+        sums = runSums(*table, valueSumsQuery(columns->split, columns->number), {},
+                       numberedGroups(valueTexts), size_t(values.size()), whileReading, error);
     if (!sums && !error.isEmpty())
         fail(error);
     return sums;

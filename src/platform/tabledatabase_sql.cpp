@@ -173,19 +173,38 @@ QByteArray prefixUpperBound(const QByteArray &utf8Prefix)
     return bound;
 }
 
-QString prefixSumsQuery(int prefixPosition, bool indexed, int prefixes, int splitPosition,
-                        int numberPosition)
+namespace {
+
+// Rows of `selected` from the records in the prefixes' ranges, one range of the index each.
+QString spanQuery(const QString &selected, int prefixPosition, bool indexed, int prefixes)
 {
     QStringList spans;
     for (int group = 0; group < prefixes; ++group)
         spans.append(u"(%1, ?%2, ?%3)"_s.arg(group).arg(2 * group + 1).arg(2 * group + 2));
     const QString field = u"records."_s + column(prefixPosition);
     // CROSS JOIN keeps the prefixes outside: one range of the index per prefix.
-    return u"WITH spans(grp, low, high) AS (VALUES %1) "
-           "SELECT spans.grp, records.id, records.%2, records.%3 "
-           "FROM spans CROSS JOIN records%4 WHERE %5 >= spans.low AND %5 < spans.high"_s.arg(
-               spans.join(u", "_s), column(splitPosition), column(numberPosition),
+    return u"WITH spans(grp, low, high) AS (VALUES %1) SELECT %2 "
+           "FROM spans CROSS JOIN records%3 WHERE %4 >= spans.low AND %4 < spans.high"_s.arg(
+               spans.join(u", "_s), selected,
                indexed ? u" INDEXED BY "_s + indexName(prefixPosition) : QString(), field);
+}
+
+} // namespace
+
+QString prefixSumsQuery(int prefixPosition, bool indexed, int prefixes, int splitPosition,
+                        int numberPosition)
+{
+    return spanQuery(u"spans.grp, records.id, records.%1, records.%2"_s.arg(column(splitPosition),
+                                                                            column(numberPosition)),
+                     prefixPosition, indexed, prefixes);
+}
+
+QString groupSumsQuery(int prefixPosition, bool indexed, int prefixes, int groupPosition,
+                       int splitPosition, int numberPosition)
+{
+    return spanQuery(u"records.%1, records.id, records.%2, records.%3"_s.arg(
+                         column(groupPosition), column(splitPosition), column(numberPosition)),
+                     prefixPosition, indexed, prefixes);
 }
 
 QString valueSumsQuery(int splitPosition, int numberPosition)

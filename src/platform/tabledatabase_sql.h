@@ -111,6 +111,10 @@ QByteArray prefixUpperBound(const QByteArray &utf8Prefix);
 // statement takes ?(2g+1) and ?(2g+2), the bounds of prefix g's range, for each of `prefixes`.
 QString prefixSumsQuery(int prefixPosition, bool indexed, int prefixes, int splitPosition,
                         int numberPosition);
+// The statement sumsByGroup() runs: rows (group text, id, split text, number), bound as the
+// prefix statement.
+QString groupSumsQuery(int prefixPosition, bool indexed, int prefixes, int groupPosition,
+                       int splitPosition, int numberPosition);
 QString valueSumsQuery(int splitPosition, int numberPosition);
 
 } // namespace TableDatabaseSql

@@ -36,6 +36,24 @@ std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
     return result;
 }
 
+std::optional<std::vector<ItemSums>> perItem(TableDatabase &database, const QStringList &periods,
+                                             const std::function<bool()> &whileReading)
+{
+    const DatabaseUse ledger(database, LedgerStore::alias);
+    if (!ledger)
+        return std::nullopt;
+    const auto groups = database.sumsByGroup(LedgerStore::dayField, periods, LedgerStore::itemField,
+                                             LedgerStore::categoryField, categories,
+                                             LedgerStore::amountField, whileReading);
+    if (!groups)
+        return std::nullopt;
+    std::vector<ItemSums> result;
+    result.reserve(groups->size());
+    for (const TableDatabase::GroupSums &group : *groups)
+        result.push_back({group.group, fromCategories(group.sums)});
+    return result;
+}
+
 std::optional<LedgerSums> whole(TableDatabase &database, const std::function<bool()> &whileReading)
 {
     const DatabaseUse ledger(database, LedgerStore::alias);

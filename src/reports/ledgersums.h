@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +19,13 @@ struct LedgerSums
     bool operator==(const LedgerSums &) const = default;
 };
 
+// The sums of one item's records.
+struct ItemSums
+{
+    QString item;
+    LedgerSums sums;
+};
+
 // Sums over the ledger open under "money", whatever database is current. Nothing when the
 // ledger cannot be read; the engine's lastError() then says why. `whileReading` is called
 // now and then while the ledger is read; false stops the reading, and there are no sums then.
@@ -27,6 +35,10 @@ namespace LedgerTotals {
 std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
                                                  const QStringList &periods,
                                                  const std::function<bool()> &whileReading = {});
+// Per item, over the records whose day text begins with one of the period texts: the items
+// with an expense or income record there, in the byte order of their names.
+std::optional<std::vector<ItemSums>> perItem(TableDatabase &database, const QStringList &periods,
+                                             const std::function<bool()> &whileReading = {});
 // Every record of the ledger.
 std::optional<LedgerSums> whole(TableDatabase &database,
                                 const std::function<bool()> &whileReading = {});

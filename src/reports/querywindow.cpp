@@ -14,10 +14,12 @@
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/reportsort.h"
+#include "platform/widgets/growinglist.h"
 #include "platform/widgets/longpass.h"
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
 #include "reports/periodlist.h"
+#include "reports/reportprinting.h"
 #include "reports/totalslabels.h"
 #include "ui_querywindow.h"
 
@@ -40,6 +42,7 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     // Below the main window's toolbar, which ends at 130 in the owner's frame.
     const int left = parent != nullptr ? parent->geometry().center().x() - width() / 2 : x();
     move(left, 130);
+    new GrowingList(m_context, this, m_ui->超级列表框1, QStringLiteral("收支查询"));
 
     m_results->setColumns(RecordQuery::columns());
     m_ui->超级列表框1->setModel(m_results);
@@ -62,6 +65,12 @@ QueryWindow::QueryWindow(AppContext &context, const UserSession &session, QWidge
     connect(m_ui->按钮_导出CSV1, &QPushButton::clicked, this, [this] { exportList(false); });
     connect(m_ui->超级列表框1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &QueryWindow::sortByColumn);
+    // A list filled anew is in no sorted order.
+    connect(m_results, &QAbstractItemModel::modelReset, this, [this] {
+        m_sortColumn = -1;
+        showSortArrow();
+    });
+    addPrintAction(this, m_ui->超级列表框1, [this] { printList(); });
     connect(m_ui->超级列表框1, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { modifyRow(index.row()); });
 
@@ -126,7 +135,7 @@ void QueryWindow::runQuery()
     const QDate start = m_ui->日期框_查询_开始->date();
     const QDate end = m_ui->日期框_查询_结束->date();
     const qint64 days = PeriodList::interval(start, end, PeriodUnit::Day);
-    if (range && days > longestRange) {
+    if (range && days > longestRange && std::pair(start, end) != m_givenRange) {
         showError(QStringLiteral("只能查询三个月的记录"));
         const QDateTime now = m_context.clock.now();
         m_ui->日期框_查询_结束->setDateTime(now);
@@ -155,6 +164,28 @@ void QueryWindow::runQuery()
             return;
     }
     showTotals();
+}
+
+void QueryWindow::listItemRecords(QuerySelection::Kind kind, const QString &item, QDate first,
+                                  QDate last)
+{
+    (kind == QuerySelection::Kind::Expense ? m_ui->单选框1 : m_ui->单选框2)->setChecked(true);
+    switchToItemKind(kind);
+    // Index 0 is every item, whatever its text; an item no longer in the list is added.
+    QComboBox *items = m_ui->组合框_项目;
+    int index = 1;
+    while (index < items->count() && items->itemText(index) != item)
+        ++index;
+    if (index == items->count())
+        items->addItem(item);
+    items->setCurrentIndex(index);
+    m_ui->选择框1->setChecked(true);
+    m_ui->日期框_查询_开始->setEnabled(true);
+    m_ui->日期框_查询_结束->setEnabled(true);
+    m_ui->日期框_查询_开始->setDate(first);
+    m_ui->日期框_查询_结束->setDate(last);
+    m_givenRange = {first, last};
+    runQuery();
 }
 
 std::optional<QuerySelection> QueryWindow::selection()
@@ -242,6 +273,22 @@ void QueryWindow::exportList(bool spreadsheet)
         followKind();
 }
 
+void QueryWindow::printList()
+{
+    // The days of the last run, when it had a range.
+    const QComboBox *days = m_ui->组合框_日期范围;
+    const QString span = days->count() == 0 ? QStringLiteral("日期：全部")
+                                            : QStringLiteral("日期：%1 至 %2")
+                                                  .arg(days->itemText(0).left(10),
+                                                       days->itemText(days->count() - 1).left(10));
+    printReport(
+        m_context, this, passStarters(),
+        {QStringLiteral("收支查询 - %1").arg(m_session.userName()),
+         span,
+         m_results,
+         {m_ui->标签_总支出->text(), m_ui->标签_总收入->text(), m_ui->标签_总结余->text()}});
+}
+
 void QueryWindow::showTotals()
 {
     const RecordQuery::Totals totals = RecordQuery::totals(*m_results);
@@ -251,13 +298,36 @@ void QueryWindow::showTotals()
 
 void QueryWindow::sortByColumn(int column)
 {
-    if (LongPass::runsFor(this) || m_results->rowCount() == 0)
+    if (LongPass::runsFor(this) || m_results->rowCount() == 0) {
+        showSortArrow();
         return;
+    }
+    // The first click sorts ascending in the list's own way; a second click on the same
+    // column turns the order round, keeping equal rows as they stand, and a third ascends again.
     ReportSortOptions options;
     options.keyKind = sortKindForColumnTitle(m_results->columnTitle(column));
-    runPass([&](LongPass &pass) {
-        sortReportList(m_results, column, options, [&pass] { return pass.letEventsRun(); });
+    options.ascending = column != m_sortColumn || m_sortOrder == Qt::DescendingOrder;
+    options.stable = !options.ascending;
+    bool sorted = false;
+    const bool stillOpen = runPass([&](LongPass &pass) {
+        sorted = !sortReportList(m_results, column, options, [&pass] {
+                      return pass.letEventsRun();
+                  }).isEmpty();
     });
+    if (!stillOpen)
+        return;
+    if (sorted) {
+        m_sortColumn = column;
+        m_sortOrder = options.ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    }
+    showSortArrow();
+}
+
+void QueryWindow::showSortArrow()
+{
+    QHeaderView *header = m_ui->超级列表框1->horizontalHeader();
+    header->setSortIndicatorShown(m_sortColumn >= 0);
+    header->setSortIndicator(m_sortColumn, m_sortOrder);
 }
 
 void QueryWindow::modifyRow(int row)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "reports/recordquery.h"
 
@@ -27,6 +29,9 @@ public:
 
     // Lists the records the inputs select, as 查询 does.
     void runQuery();
+    // Sets the inputs to the expense or income records of one item from `first` to `last` and
+    // lists them; that range may be longer than a typed one.
+    void listItemRecords(QuerySelection::Kind kind, const QString &item, QDate first, QDate last);
 
 private:
     void flipDateRange();
@@ -35,6 +40,8 @@ private:
     void switchToAllKind();
     void editItems();
     void sortByColumn(int column);
+    // The header's arrow on the column the list was last sorted by, if any.
+    void showSortArrow();
     void modifyRow(int row);
 
     // The selection of the inputs, or nothing after a message said what is missing.
@@ -48,6 +55,8 @@ private:
     // window was closed or went away meanwhile: nothing of it may be touched then.
     bool runPass(const std::function<void(LongPass &)> &work);
     void showTotals();
+    // 打印: the result list as it is shown, with the days of the last run and the totals.
+    void printList();
     // Exports the result list (.xls or .xlsx, else CSV) as a long pass, with the record bar
     // showing its progress.
     void exportList(bool spreadsheet);
@@ -59,4 +68,9 @@ private:
     AppContext &m_context;
     const UserSession &m_session;
     ReportListModel *m_results;
+    // The column the list was last sorted by (−1: none since it was filled) and how.
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // The range listItemRecords() was given: it stays allowed while the date boxes show it.
+    std::pair<QDate, QDate> m_givenRange;
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <cmath>
 
@@ -14,9 +15,12 @@
 #include "platform/dialogs.h"
 #include "platform/reportlistmodel.h"
 #include "platform/tabledatabase.h"
+#include "platform/widgets/growinglist.h"
 #include "platform/widgets/longpass.h"
 #include "platform/widgets/reportview.h"
 #include "platform/widgets/uisetup.h"
+#include "reports/itembreakdownwindow.h"
+#include "reports/reportprinting.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticstable.h"
 #include "reports/totalslabels.h"
@@ -50,6 +54,7 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(578 - frameWidth, 333 - frameHeight);
+    new GrowingList(m_context, this, m_ui->超级列表框_统计, u"收支统计"_s);
 
     m_periods->setColumns(StatisticsTable::columns());
     m_ui->超级列表框_统计->setModel(m_periods);
@@ -77,6 +82,11 @@ StatisticsWindow::StatisticsWindow(AppContext &context, const UserSession &sessi
     connect(m_ui->按钮_统计, &QPushButton::clicked, this, &StatisticsWindow::computeStatistics);
     connect(m_ui->按钮_图表, &QPushButton::clicked, this, &StatisticsWindow::openChart);
     connect(m_ui->按钮_导出Excel, &QPushButton::clicked, this, &StatisticsWindow::exportTable);
+    addPrintAction(this, m_ui->超级列表框_统计, [this] { printTable(); });
+    // The row bar has no room for another button: the breakdown opens from a row.
+    m_ui->超级列表框_统计->setToolTip(u"双击一个时段，查看各项目的收支"_s);
+    connect(m_ui->超级列表框_统计, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { openBreakdown(index.row()); });
 
     // The totals read the whole ledger: they follow once the window shows, in a pass of
     // their own. Until then the labels name them without a figure.
@@ -181,6 +191,7 @@ void StatisticsWindow::buildSpan(double count)
         rows.push_back({{(*texts)[i]}, qint64(i) + 1});
     m_periods->clear();
     m_periods->appendRows(rows);
+    m_rowsUnit = m_unit;
     redrawChart();
 }
 
@@ -189,10 +200,7 @@ void StatisticsWindow::fillRows()
     const int rows = m_periods->rowCount();
     if (rows == 0)
         return;
-    QStringList periods;
-    periods.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        periods.append(m_periods->text(row, StatisticsTable::PeriodColumn));
+    const QStringList periods = periodTexts();
     std::optional<std::vector<LedgerSums>> sums;
     QString sumsError;
     std::optional<LedgerSums> totals;
@@ -256,10 +264,37 @@ void StatisticsWindow::openChart()
     m_chart->activateWindow();
 }
 
+void StatisticsWindow::openBreakdown(int row)
+{
+    if (LongPass::runsFor(this) || row < 0 || row >= m_periods->rowCount())
+        return;
+    (new ItemBreakdownWindow(m_context, m_session, periodTexts(), m_rowsUnit, row, this))->exec();
+}
+
+QStringList StatisticsWindow::periodTexts() const
+{
+    QStringList periods;
+    periods.reserve(m_periods->rowCount());
+    for (int row = 0; row < m_periods->rowCount(); ++row)
+        periods.append(m_periods->text(row, StatisticsTable::PeriodColumn));
+    return periods;
+}
+
 void StatisticsWindow::redrawChart()
 {
     if (m_chart)
         m_chart->showTable();
+}
+
+void StatisticsWindow::printTable()
+{
+    const QStringList periods = periodTexts();
+    printReport(
+        m_context, this, passStarters(),
+        {u"收支统计 - %1"_s.arg(m_session.userName()),
+         periods.isEmpty() ? QString() : u"时段：%1 至 %2"_s.arg(periods.first(), periods.last()),
+         m_periods,
+         {m_ui->标签_总支出->text(), m_ui->标签_总收入->text(), m_ui->标签_总结余->text()}});
 }
 
 void StatisticsWindow::exportTable()

@@ -51,6 +51,8 @@ private:
     // count and a message says so.
     qint64 boundedUnits(double count);
     void fillRows();
+    // The period texts of the table's rows, in order.
+    QStringList periodTexts() const;
     // Runs the pass as a long pass of the window with passStarters() disabled, handing it the
     // call that lets the window repaint now and then; closing the window stops it. False when
     // the window was closed or went away meanwhile: nothing of it may be touched then.
@@ -61,14 +63,20 @@ private:
     // none.
     void showLedgerTotals(std::optional<LedgerSums> totals);
     void openChart();
+    // The items of the table's periods, that of the row first.
+    void openBreakdown(int row);
     void redrawChart();
     void exportTable();
+    // 打印: the table as it is shown, with its span and the ledger totals.
+    void printTable();
 
     std::unique_ptr<Ui::StatisticsWindow> m_ui;
     AppContext &m_context;
     const UserSession &m_session;
     ReportListModel *m_periods;
     PeriodUnit m_unit = PeriodUnit::Month;
+    // The unit of the periods the table holds.
+    PeriodUnit m_rowsUnit = PeriodUnit::Month;
     QPointer<StatisticsChart> m_chart;
     bool m_totalsAsked = false;
 };

@@ -124,6 +124,30 @@ std::vector<int> literalSelectionSort(const QStringList &keys, const ReportSortO
 
 using Order = std::vector<int>;
 
+// The columns checkOrder() reads.
+void addOrderColumns()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<ReportSortKind>("kind");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<Order>("expected");
+}
+
+// Sorts the keys of the current data row (keys, kind, ascending, expected) and compares.
+void checkOrder(bool stable)
+{
+    QFETCH(QStringList, keys);
+    QFETCH(ReportSortKind, kind);
+    QFETCH(bool, ascending);
+    QFETCH(Order, expected);
+
+    Fixture f(keys);
+    QCOMPARE(
+        sortReportList(&f.model, 0, {.ascending = ascending, .keyKind = kind, .stable = stable}),
+        u"排序完成"_s);
+    QCOMPARE(f.sourceRows(), expected);
+}
+
 } // namespace
 
 class TestReportSort : public QObject
@@ -137,6 +161,8 @@ private slots:
     void shortListsComplete();
     void numberOrder_data();
     void numberOrder();
+    void stableOrder_data();
+    void stableOrder();
     void dateValue_data();
     void dateValue();
     void dateOrder();
@@ -244,10 +270,7 @@ void TestReportSort::shortListsComplete()
 
 void TestReportSort::numberOrder_data()
 {
-    QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<ReportSortKind>("kind");
-    QTest::addColumn<bool>("ascending");
-    QTest::addColumn<Order>("expected");
+    addOrderColumns();
 
     const QStringList amounts{u"20.00"_s, u"100.00"_s, u"3.50"_s, u"-7.25"_s};
     QTest::newRow("amounts") << amounts << ReportSortKind::Number << true << Order{3, 2, 0, 1};
@@ -275,14 +298,29 @@ void TestReportSort::numberOrder_data()
 
 void TestReportSort::numberOrder()
 {
-    QFETCH(QStringList, keys);
-    QFETCH(ReportSortKind, kind);
-    QFETCH(bool, ascending);
-    QFETCH(Order, expected);
+    checkOrder(false);
+}
 
-    Fixture f(keys);
-    QCOMPARE(sortReportList(&f.model, 0, {.ascending = ascending, .keyKind = kind}), u"排序完成"_s);
-    QCOMPARE(f.sourceRows(), expected);
+void TestReportSort::stableOrder_data()
+{
+    addOrderColumns();
+
+    const QStringList xyxy{u"x"_s, u"y"_s, u"X"_s, u"y"_s};
+    QTest::newRow("text descending") << xyxy << ReportSortKind::Text << false << Order{1, 3, 0, 2};
+    QTest::newRow("text ascending") << xyxy << ReportSortKind::Text << true << Order{0, 2, 1, 3};
+    QTest::newRow("numbers descending") << QStringList{u"1"_s, u"2"_s, u"1.00"_s, u"2.0"_s}
+                                        << ReportSortKind::Number << false << Order{1, 3, 0, 2};
+    // Exactly: a value within 1e-07 of another is still larger.
+    QTest::newRow("near-equal numbers") << QStringList{u"1"_s, u"1.00000005"_s, u"1"_s}
+                                        << ReportSortKind::Number << false << Order{1, 0, 2};
+    QTest::newRow("dates descending")
+        << QStringList{u"2026-03-01 星期日"_s, u"2026-03-02 星期一"_s, u"2026-03-01"_s}
+        << ReportSortKind::DateTime << false << Order{1, 0, 2};
+}
+
+void TestReportSort::stableOrder()
+{
+    checkOrder(true);
 }
 
 void TestReportSort::dateValue_data()

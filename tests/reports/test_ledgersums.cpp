@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
+#include <map>
 #include <random>
 
 #include "ledger/daytext.h"
@@ -62,6 +64,28 @@ LedgerSums recordByRecord(TableDatabase &database, const QString &period)
             sums.income += amount;
     }
     return sums;
+}
+
+// The same pass per item over the records whose day text begins with one of the periods, the
+// items in the byte order of their names; an item only of other categories is left out.
+std::map<QByteArray, LedgerSums> itemByItem(TableDatabase &database, const QStringList &periods)
+{
+    std::map<QByteArray, LedgerSums> items;
+    for (int number = 1; number <= database.recordCount(); ++number) {
+        database.goTo(number);
+        const QString day = database.read(LedgerStore::dayField).toString();
+        if (std::none_of(periods.begin(), periods.end(),
+                         [&day](const QString &period) { return day.startsWith(period); }))
+            continue;
+        const QString category = database.read(LedgerStore::categoryField).toString();
+        const double amount = database.read(LedgerStore::amountField).toDouble();
+        const QByteArray item = database.read(LedgerStore::itemField).toString().toUtf8();
+        if (category == LedgerStore::expense)
+            items[item].expense += amount;
+        else if (category == LedgerStore::income)
+            items[item].income += amount;
+    }
+    return items;
 }
 
 // Equal to the last bit, and so shown the same.
@@ -130,7 +154,8 @@ private slots:
     }
 
     // Random ledgers, records in random day order, amounts with many decimals and of either
-    // sign, a few records of neither category; spans of every unit over them.
+    // sign, a few records of neither category, a handful of items; spans of every unit over
+    // them, summed per period and per item.
     void matchRecordByRecordPasses()
     {
         std::mt19937 random(20261212);
@@ -138,6 +163,8 @@ private slots:
             return std::uniform_int_distribution<int>(0, bound - 1)(random);
         };
         const QDate firstDay(2024, 11, 20);
+        // "转账" has records of neither category only.
+        const QStringList items = {u"午饭"_s, u"工资"_s, u"Book"_s, u"book"_s, u"房租水电"_s};
         // Every write waits for the disk: the ledgers go to memory where the system offers it.
         const QString memory = u"/dev/shm"_s;
         const QTemporaryDir folder((QFileInfo(memory).isDir() ? memory : QDir::tempPath()) +
@@ -149,6 +176,7 @@ private slots:
             const int records = below(60);
             for (int i = 0; i < records; ++i) {
                 const int kind = below(10);
+                const QString item = kind == 0 && below(2) == 0 ? u"转账"_s : items[below(5)];
                 const QString category = kind == 0   ? u"其他"_s
                                          : kind <= 3 ? LedgerStore::income
                                                      : LedgerStore::expense;
@@ -157,7 +185,7 @@ private slots:
                                       std::pow(10.0, below(10) - 3) * (below(5) == 0 ? -1 : 1);
                 entries.push_back({DayText::fromDate(firstDay.addDays(below(500)).startOfDay()),
                                    category,
-                                   u"项目"_s,
+                                   item,
                                    amount,
                                    {}});
             }
@@ -178,6 +206,17 @@ private slots:
                 const LedgerSums expected = recordByRecord(database, texts[i]);
                 QVERIFY2(same((*sums)[size_t(i)], expected),
                          describe(texts[i], (*sums)[size_t(i)], expected).constData());
+            }
+            const auto perItem = LedgerTotals::perItem(database, texts);
+            QVERIFY2(perItem, qPrintable(database.lastError()));
+            const auto expectedItems = itemByItem(database, texts);
+            QCOMPARE(perItem->size(), expectedItems.size());
+            auto expectedItem = expectedItems.begin();
+            for (const ItemSums &item : *perItem) {
+                QCOMPARE(item.item.toUtf8(), expectedItem->first);
+                QVERIFY2(same(item.sums, expectedItem->second),
+                         describe(item.item, item.sums, expectedItem->second).constData());
+                ++expectedItem;
             }
             const auto whole = LedgerTotals::whole(database);
             QVERIFY(whole);
@@ -213,6 +252,9 @@ private slots:
         QVERIFY(!home.database.sumsByPrefix(prefixField, {u"2026"_s}, splitField,
                                             {LedgerStore::expense}, numberField));
         QCOMPARE(home.database.lastError(), error);
+        QVERIFY(!home.database.sumsByGroup(prefixField, {u"2026"_s}, LedgerStore::itemField,
+                                           splitField, {LedgerStore::expense}, numberField));
+        QCOMPARE(home.database.lastError(), error);
     }
 
     void aClosedLedgerGivesNoSums()
@@ -221,6 +263,7 @@ private slots:
         openLedger(home, {});
         home.database.closeAll();
         QVERIFY(!LedgerTotals::perPeriod(home.database, {u"2026"_s}));
+        QVERIFY(!LedgerTotals::perItem(home.database, {u"2026"_s}));
         QVERIFY(!LedgerTotals::whole(home.database));
         QVERIFY(!home.database.lastError().isEmpty());
     }

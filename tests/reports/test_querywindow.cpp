@@ -1,5 +1,6 @@
 // The query window over a real ledger: its checks, what each kind lists, the totals, and the
 // list following a change or a deletion made in the modify-record window.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,12 +11,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -341,6 +345,95 @@ private slots:
                                            u"250.50"_s}));
         g.list->horizontalHeader()->sectionClicked(5);
         QCOMPARE(g.numbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
+
+    // A second click on the same header turns the order round, equal rows staying as they
+    // stood; a third sorts ascending again; the header's arrow says which; a new run clears it.
+    void headerTogglesTheOrder()
+    {
+        QueryFixture f;
+        f.run();
+        QHeaderView *header = f.list->horizontalHeader();
+        const QStringList ascending{u"1.00"_s,  u"3.00"_s,   u"7.00"_s,
+                                    u"12.50"_s, u"100.00"_s, u"250.50"_s};
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        for (const auto &[order, amounts] :
+             {std::pair(Qt::AscendingOrder, ascending), std::pair(Qt::DescendingOrder, descending),
+              std::pair(Qt::AscendingOrder, ascending)}) {
+            header->sectionClicked(3);
+            QCOMPARE(f.column(3), amounts);
+            QVERIFY(header->isSortIndicatorShown());
+            QCOMPARE(header->sortIndicatorSection(), 3);
+            QCOMPARE(header->sortIndicatorOrder(), order);
+        }
+
+        // Another column starts ascending; its second click keeps equal kinds in their order.
+        header->sectionClicked(1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QList<int> expense;
+        QList<int> income;
+        for (int row = 0; row < f.results->rowCount(); ++row)
+            (f.results->text(row, 1) == u"支出"_s ? expense : income).append(f.numbers()[row]);
+        header->sectionClicked(1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(f.numbers(), expense + income);
+
+        f.run();
+        QVERIFY(!header->isSortIndicatorShown());
+        header->sectionClicked(3);
+        QCOMPARE(f.column(3), ascending);
+    }
+
+    // The window can grow and be maximised: the list takes the room, the controls above keep
+    // their places, those below move down, and the size it is left at is its first size next time.
+    void windowGrowsAndRemembersItsSize()
+    {
+        QueryFixture f;
+        QPointer<QueryWindow> window = f.window;
+        const QSize first = window->size();
+        QCOMPARE(window->minimumSize(), first);
+        QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+        const QRect list = f.list->geometry();
+        auto *run = f.control<QPushButton>(u"按钮_查询"_s);
+        auto *expense = f.control<QLabel>(u"标签_总支出"_s);
+        const QRect button = run->geometry();
+        const QRect label = expense->geometry();
+
+        window->resize(first + QSize(300, 200));
+        QCOMPARE(f.list->geometry(), list.adjusted(0, 0, 300, 200));
+        QCOMPARE(run->geometry(), button);
+        QCOMPARE(expense->geometry(), label.translated(0, 200));
+        window->close();
+        QTRY_VERIFY(!window);
+
+        QueryWindow again(f.home.context, f.session);
+        QCOMPARE(again.size(), first + QSize(300, 200));
+        QCOMPARE(again.findChild<QTableView *>(u"超级列表框1"_s)->geometry(),
+                 list.adjusted(0, 0, 300, 200));
+        // Smaller than its layout it cannot be.
+        again.resize(first - QSize(100, 100));
+        QCOMPARE(again.size(), first);
+    }
+
+    // 打印 (Ctrl+P, or the list's menu) shows the list in Qt's print preview.
+    void printShowsThePreview()
+    {
+        QueryFixture f;
+        f.run();
+        auto *print = f.window->findChild<QAction *>(u"动作_打印"_s);
+        QVERIFY(print);
+        QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+        QVERIFY(f.list->actions().contains(print));
+        bool previewed = false;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            previewed = true;
+            preview->close();
+        });
+        print->trigger();
+        QVERIFY(previewed);
     }
 
     // A header click sorts under the same lock as a query: while the sort lets the window

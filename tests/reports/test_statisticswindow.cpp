@@ -1,8 +1,10 @@
 // The statistics window on a real ledger: the periods each input builds, the sums of each
 // period, the whole ledger's totals, and the chart of the table.
 #include <QAbstractBarSeries>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCheckBox>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -15,11 +17,14 @@
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include "ledger/daytext.h"
+#include "ledger/itemlists.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/databaseuse.h"
@@ -29,6 +34,7 @@
 #include "platform/reportlistmodel.h"
 #include "platform/widgets/longpass.h"
 #include "reports/ledgersums.h"
+#include "reports/itembreakdownwindow.h"
 #include "reports/statisticschart.h"
 #include "reports/statisticswindow.h"
 
@@ -587,6 +593,100 @@ private slots:
         QCOMPARE(texts, statistics.periods());
         for (qsizetype i = 1; i < labels.size(); ++i)
             QVERIFY2(!labels[i].second.intersects(labels[i - 1].second), qPrintable(texts[i]));
+    }
+
+    // The table takes the room of a larger window; the date box kept out of sight stays so.
+    void tableGrowsWithTheWindow()
+    {
+        Statistics statistics;
+        QTableView *table = statistics.find<QTableView>(u"超级列表框_统计"_s);
+        const QRect laidOut = table->geometry();
+        const QPoint totals = statistics.find<QLabel>(u"标签_总支出"_s)->pos();
+        statistics.window->resize(statistics.window->size() + QSize(400, 150));
+        QCOMPARE(table->geometry(), laidOut.adjusted(0, 0, 400, 150));
+        QCOMPARE(statistics.find<QLabel>(u"标签_总支出"_s)->pos(), totals + QPoint(0, 150));
+        QVERIFY(statistics.first()->x() >= statistics.window->width());
+    }
+
+    // A row's double-click opens the items of its period, largest first with their shares; the
+    // span box switches to every period of the table; an item's double-click lists its records
+    // of that span in a query window whose inputs say so, beyond the typed three months.
+    void breakdownPerItem()
+    {
+        Statistics statistics(QDate(2026, 3, 15),
+                              {
+                                  {day(2026, 3, 10), LedgerStore::expense, u"午饭"_s, 30, {}},
+                                  {day(2026, 3, 11), LedgerStore::expense, u"房租"_s, 90, {}},
+                                  {day(2026, 3, 10), LedgerStore::income, u"工资"_s, 100, {}},
+                                  {day(2026, 3, 12), LedgerStore::expense, u"午饭"_s, 0.004, {}},
+                                  {day(2025, 10, 2), LedgerStore::expense, u"午饭"_s, 200, {}},
+                                  {day(2026, 3, 10), u"转账"_s, u"存款"_s, 1000, {}},
+                                  // Before the span.
+                                  {day(2025, 8, 31), LedgerStore::expense, u"午饭"_s, 5, {}},
+                              });
+        // 房租 is no longer in the list: the query window adds it.
+        QVERIFY(writeItems(statistics.home.textFiles,
+                           statistics.session.itemsPath(RecordKind::Expense), {u"午饭"_s}));
+        QTableView *table = statistics.find<QTableView>(u"超级列表框_统计"_s);
+        const int march = statistics.table().findRow(u"2026-03"_s);
+
+        const auto rowsOf = [](QTableView *view) {
+            QList<QStringList> rows;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                rows.append({view->model()->index(row, 0).data().toString(),
+                             view->model()->index(row, 1).data().toString(),
+                             view->model()->index(row, 2).data().toString()});
+            return rows;
+        };
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto *breakdown =
+                qobject_cast<ItemBreakdownWindow *>(QApplication::activeModalWidget());
+            QVERIFY(breakdown);
+            const auto closeAtEnd = qScopeGuard([&] { breakdown->close(); });
+            auto *span = breakdown->findChild<QComboBox *>(u"组合框_时段"_s);
+            auto *expense = breakdown->findChild<QTableView *>(u"列表_支出项目"_s);
+            auto *income = breakdown->findChild<QTableView *>(u"列表_收入项目"_s);
+            QCOMPARE(span->currentText(), u"2026-03"_s);
+            QCOMPARE(rowsOf(expense), (QList<QStringList>{{u"房租"_s, u"90.00"_s, u"75.00%"_s},
+                                                          {u"午饭"_s, u"30.00"_s, u"25.00%"_s}}));
+            QCOMPARE(rowsOf(income), (QList<QStringList>{{u"工资"_s, u"100.00"_s, u"100.00%"_s}}));
+
+            span->setCurrentIndex(0);
+            QCOMPARE(span->currentText(), u"全部时段（2025-09 至 2026-03）"_s);
+            QCOMPARE(rowsOf(expense).first(), (QStringList{u"午饭"_s, u"230.00"_s, u"71.88%"_s}));
+
+            QTimer::singleShot(0, [&] {
+                auto *query = QApplication::activeModalWidget();
+                QVERIFY(query && query != breakdown);
+                const auto closeQuery = qScopeGuard([&] { query->close(); });
+                QTRY_COMPARE(query->findChild<QTableView *>(u"超级列表框1"_s)->model()->rowCount(),
+                             3);
+                QVERIFY(query->findChild<QRadioButton *>(u"单选框1"_s)->isChecked());
+                QCOMPARE(query->findChild<QComboBox *>(u"组合框_项目"_s)->currentText(), u"午饭"_s);
+                QVERIFY(query->findChild<QCheckBox *>(u"选择框1"_s)->isChecked());
+                QCOMPARE(query->findChild<QDateEdit *>(u"日期框_查询_开始"_s)->date(),
+                         QDate(2025, 9, 1));
+                QCOMPARE(query->findChild<QDateEdit *>(u"日期框_查询_结束"_s)->date(),
+                         QDate(2026, 3, 31));
+                checked = true;
+            });
+            emit expense->doubleClicked(expense->model()->index(0, 0));
+            QVERIFY(checked);
+            span->setCurrentIndex(span->findText(u"2026-03"_s));
+            checked = false;
+            QTimer::singleShot(0, [&] {
+                auto *query = QApplication::activeModalWidget();
+                const auto closeQuery = qScopeGuard([&] { query->close(); });
+                QTRY_COMPARE(query->findChild<QTableView *>(u"超级列表框1"_s)->model()->rowCount(),
+                             1);
+                QCOMPARE(query->findChild<QComboBox *>(u"组合框_项目"_s)->currentText(), u"房租"_s);
+                checked = true;
+            });
+            emit expense->doubleClicked(expense->model()->index(0, 0));
+        });
+        emit table->doubleClicked(table->model()->index(march, 0));
+        QVERIFY(checked);
     }
 };
 

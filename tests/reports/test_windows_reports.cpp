@@ -80,7 +80,8 @@ private slots:
         QueryWindow window(home.context, session);
 
         QCOMPARE(window.windowTitle(), u"收支查询"_s);
-        QCOMPARE(window.minimumSize(), window.maximumSize());
+        // It opens at its laid-out size, which is also its least.
+        QCOMPARE(window.size(), window.minimumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 
         QVERIFY(!window.findChild<QCheckBox *>(u"选择框1"_s)->isChecked());
@@ -215,7 +216,8 @@ private slots:
         window.show();
 
         QCOMPARE(window.windowTitle(), u"收支统计"_s);
-        QCOMPARE(window.minimumSize(), window.maximumSize());
+        // It opens at its laid-out size, which is also its least.
+        QCOMPARE(window.size(), window.minimumSize());
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
 
         // Three controls lie past the right edge: shown, yet out of sight. Every other one
