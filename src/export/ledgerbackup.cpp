@@ -148,7 +148,7 @@ Outcome Restore::replace()
     previous.close();
     QFile::remove(previous.fileName());
 
-    m_database.close(LedgerStore::alias);
+    LedgerStore(m_database).close();
     if (::link(systemPath(ledger).constData(), systemPath(previous.fileName()).constData()) != 0)
         return reopen(restoreFailed(reason(errno)));
     if (::rename(systemPath(m_copy->fileName()).constData(), systemPath(ledger).constData()) != 0) {

@@ -86,3 +86,9 @@ Outcome LedgerStore::removeCurrent()
 {
     return onLedger([&] { return m_database.removeCurrent(); });
 }
+
+void LedgerStore::close()
+{
+    if (m_database.isOpen(alias))
+        m_database.close(alias);
+}

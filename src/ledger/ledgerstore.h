@@ -51,6 +51,8 @@ public:
     // Marks the current record deleted and purges, as one change; later records move down one
     // number.
     Outcome removeCurrent();
+    // Closes the ledger; nothing reaches it until it is opened again.
+    void close();
 
 private:
     // Runs `work` with the ledger current; a failure, with the engine's text, when the ledger is
