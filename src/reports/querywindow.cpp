@@ -189,7 +189,7 @@ std::optional<QuerySelection> QueryWindow::selection()
 
 bool QueryWindow::fill(const QuerySelection &selection)
 {
-    bool finished = false;
+    Outcome finished = Outcome::success();
     const bool stillOpen = runPass([&](LongPass &pass) {
         const auto pace = [&](const RecordQuery::Progress &progress) {
             if (progress.dayCount > 0)
@@ -202,7 +202,7 @@ bool QueryWindow::fill(const QuerySelection &selection)
     if (!stillOpen)
         return false;
     if (!finished)
-        showError(m_context.database.lastError());
+        showError(finished.error());
     return true;
 }
 

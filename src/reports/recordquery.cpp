@@ -118,17 +118,17 @@ void fillRow(ReportRow &row, const LedgerEntry &entry, int number)
     row.itemValue = number;
 }
 
-bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
-         const Pace &pace)
+Outcome run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
+            const Pace &pace)
 {
     list.clear();
     const DatabaseUse ledger(database, LedgerStore::alias);
     if (!ledger)
-        return false;
+        return Outcome::failure(database.lastError());
     Progress progress;
     progress.recordCount = database.recordCount();
     if (progress.recordCount == 0)
-        return true;
+        return Outcome::success();
     progress.dayCount = selection.days ? int(selection.days->size()) : 0;
     QHash<QString, int> dayNumbers;
     for (int day = 0; day < progress.dayCount; ++day)
@@ -167,7 +167,9 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
             flush();
         return paceWhenDue();
     };
-    return database.selectRecords(tests(selection), take, paceWhenDue) && !stopped && paceNow();
+    const bool finished =
+        database.selectRecords(tests(selection), take, paceWhenDue) && !stopped && paceNow();
+    return Outcome::of(finished, database.lastError());
 }
 
 Totals totals(const ReportListModel &list)

@@ -88,8 +88,8 @@ QList<QStringList> listedRows(const ReportListModel &list)
 
 bool runQuery(TableDatabase &database, const QuerySelection &selection, ReportListModel &list)
 {
-    return RecordQuery::run(database, selection, list,
-                            [](const RecordQuery::Progress &) { return true; });
+    return bool(RecordQuery::run(database, selection, list,
+                                 [](const RecordQuery::Progress &) { return true; }));
 }
 
 ReportRow amountRow(const QString &category, double amount)
