@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     TableDatabase database;
     if (!database.open(QString::fromLocal8Bit(argv[1]), LedgerStore::alias,
                        QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "%s\n", sums.error().toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", database.lastError().toLocal8Bit().constData());
         return 1;
     }
     const auto months = PeriodList::buildTexts(PeriodList::add(end, -11, PeriodUnit::Month), end,
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     const QStringList periods(months->begin(), months->end());
     const auto sums = LedgerTotals::perPeriod(database, periods);
     if (!sums) {
-        std::fprintf(stderr, "%s\n", database.lastError().toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", sums.error().toLocal8Bit().constData());
         return 1;
     }
     QString report;
