@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     const QStringList periods(months->begin(), months->end());
     const auto sums = LedgerTotals::perPeriod(database, periods);
     if (!sums) {
-        std::fprintf(stderr, "%s\n", database.lastError().toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", sums.error().toLocal8Bit().constData());
         return 1;
     }
     QString report;

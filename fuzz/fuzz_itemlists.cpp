@@ -68,20 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::check(readLines(files, number) == expectedLines, "a rewound file reads the same lines");
     Fuzz::check(files.close(number), "a read file closes");
 
-    QStringList items;
-    Fuzz::check(readItems(files, path, &items), "the item list reads");
+    const Result<QStringList> read = readItems(files, path);
+    Fuzz::check(bool(read), "the item list reads");
+    const QStringList &items = read.value();
     Fuzz::check(items == expectedItems, "the items are the trimmed lines that are not empty",
                 items.join(u'|'));
 
     const QString copy = Fuzz::scratchPath(u"乙_支出项目.txt"_s);
-    Fuzz::check(writeItems(files, copy, items), "the items are written");
+    Fuzz::check(bool(writeItems(files, copy, items)), "the items are written");
     QByteArray expectedBytes;
     for (const QString &item : std::as_const(items))
         expectedBytes += Gb18030::encode(QString(item + u"\r\n"_s));
     Fuzz::check(Fuzz::readFile(copy) == expectedBytes,
                 "an item list is each item in GB18030 followed by CR LF");
-    QStringList again;
-    Fuzz::check(readItems(files, copy, &again) && again == items, "written items read back");
+    const Result<QStringList> again = readItems(files, copy);
+    Fuzz::check(again && *again == items, "written items read back");
 
     QString typed(qsizetype(size / 2), Qt::Uninitialized);
     std::memcpy(typed.data(), data, size_t(typed.size()) * 2);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray olderBytes = Gb18030::encode(u"旧项目\r\n");
     Fuzz::writeFile(older, olderBytes);
     const bool encodable = !hasLoneSurrogate(typed);
-    Fuzz::check(writeItems(files, older, typedItems) == encodable,
+    Fuzz::check(bool(writeItems(files, older, typedItems)) == encodable,
                 "items are written exactly when they can be encoded");
     if (!encodable) {
         Fuzz::check(Fuzz::readFile(older) == olderBytes, "a failed write keeps the old file");
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!item.trimmed().isEmpty())
             expectedTyped.append(item.trimmed());
     }
-    Fuzz::check(readItems(files, older, &again) && again == expectedTyped,
+    const Result<QStringList> typedAgain = readItems(files, older);
+    Fuzz::check(typedAgain && *typedAgain == expectedTyped,
                 "typed items read back trimmed, empty ones left out");
     return 0;
 }

@@ -210,10 +210,8 @@ int main(int argc, char *argv[])
     const bool plain = argc > 2 && QString::fromLocal8Bit(argv[2]) == u"plain"_s;
     Skin::apply(context, plain ? 1 : 0, 180, true, nullptr);
     const QString user = QStringLiteral("小明");
-    UserStore store(context);
-    if (!store.open() || !store.add(user, QStringLiteral("1234"))) {
-        std::fprintf(stderr, "cannot prepare the user store: %s\n",
-                     qUtf8Printable(database.lastError()));
+    if (const Outcome added = UserStore(context).add(user, QStringLiteral("1234")); !added) {
+        std::fprintf(stderr, "cannot prepare the user store: %s\n", qUtf8Printable(added.error()));
         return 1;
     }
 
@@ -238,8 +236,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write the item lists: %s\n", qUtf8Printable(written.error()));
         return 1;
     }
-    if (!session.openLedger(database)) {
-        std::fprintf(stderr, "cannot open the ledger: %s\n", qUtf8Printable(database.lastError()));
+    if (const Outcome opened = session.openLedger(database); !opened) {
+        std::fprintf(stderr, "cannot open the ledger: %s\n", qUtf8Printable(opened.error()));
         return 1;
     }
     auto *main = new MainWindow(context, session);
@@ -263,9 +261,9 @@ int main(int argc, char *argv[])
                                 earning ? LedgerStore::income : LedgerStore::expense,
                                 earning ? u"工资"_s : u"午饭"_s, earning ? 5200.0 : 18.5 + day,
                                 day == 0 ? u"和同事一起"_s : QString()};
-        if (!ledger.append(entry))
+        if (const Outcome appended = ledger.append(entry); !appended)
             std::fprintf(stderr, "cannot add a sample record: %s\n",
-                         qUtf8Printable(ledger.lastError()));
+                         qUtf8Printable(appended.error()));
     }
     ok &= render(new ModifyRecordWindow(context, session, LedgerStore::expense, 1, main),
                  output + u"06-modifyrecord.png"_s);

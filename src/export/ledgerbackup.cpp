@@ -125,9 +125,10 @@ Restore::Check Restore::checkFile(TableDatabase &database, const QString &path,
 
 Outcome Restore::reopen(const QString &failure)
 {
-    if (m_session.openLedger(m_database))
+    const Outcome opened = m_session.openLedger(m_database);
+    if (opened)
         return Outcome::failure(failure);
-    return Outcome::failure(failure + u"\n"_s + m_database.lastError());
+    return Outcome::failure(failure + u"\n"_s + opened.error());
 }
 
 Outcome Restore::replace()
@@ -147,7 +148,7 @@ Outcome Restore::replace()
     previous.close();
     QFile::remove(previous.fileName());
 
-    m_database.close(LedgerStore::alias);
+    LedgerStore(m_database).close();
     if (::link(systemPath(ledger).constData(), systemPath(previous.fileName()).constData()) != 0)
         return reopen(restoreFailed(reason(errno)));
     if (::rename(systemPath(m_copy->fileName()).constData(), systemPath(ledger).constData()) != 0) {
@@ -159,11 +160,10 @@ Outcome Restore::replace()
     m_copy.reset();
     AtomicFile::syncFolder(QFileInfo(ledger).absolutePath());
 
-    if (!m_session.openLedger(m_database)) {
-        const QString error = m_database.lastError();
+    if (const Outcome opened = m_session.openLedger(m_database); !opened) {
         ::rename(systemPath(previous.fileName()).constData(), systemPath(ledger).constData());
         AtomicFile::syncFolder(QFileInfo(ledger).absolutePath());
-        return reopen(restoreFailed(error));
+        return reopen(restoreFailed(opened.error()));
     }
     return Outcome::success();
 }

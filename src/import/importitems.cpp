@@ -24,10 +24,10 @@ struct KnownItems
 Outcome readKnown(TextFiles &files, const UserSession &session, RecordKind kind,
                   QSet<QString> *known)
 {
-    QStringList items;
-    if (!readItems(files, session.itemsPath(kind), &items))
+    const Result<QStringList> items = readItems(files, session.itemsPath(kind));
+    if (!items)
         return Outcome::failure(listFailure + u'\n' + session.itemsPath(kind));
-    *known = QSet<QString>(items.begin(), items.end());
+    *known = QSet<QString>(items->begin(), items->end());
     return Outcome::success();
 }
 
@@ -61,11 +61,11 @@ Outcome add(TextFiles &files, const UserSession &session, const NewItems &items)
         if (added.isEmpty())
             continue;
         const QString &path = session.itemsPath(kind);
-        QStringList list;
-        if (!readItems(files, path, &list))
+        const Result<QStringList> list = readItems(files, path);
+        if (!list)
             return Outcome::failure(listFailure + u'\n' + path);
-        if (!writeItems(files, path, list + added))
-            return Outcome::failure(listFailure + u'\n' + files.lastError());
+        if (const Outcome written = writeItems(files, path, *list + added); !written)
+            return Outcome::failure(listFailure + u'\n' + written.error());
     }
     return Outcome::success();
 }

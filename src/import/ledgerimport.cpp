@@ -104,7 +104,7 @@ Appended append(TableDatabase &database, const std::vector<LedgerEntry> &entries
     const qint64 total = qint64(entries.size());
     PassPace due;
     bool stopped = false;
-    const bool written = ledger.appendAll(entries, [&](std::size_t done) {
+    const Outcome written = ledger.appendAll(entries, [&](std::size_t done) {
         stopped = due.due() && !pace(qint64(done), total);
         return !stopped;
     });
@@ -115,7 +115,7 @@ Appended append(TableDatabase &database, const std::vector<LedgerEntry> &entries
     } else if (stopped) {
         result.status = Appended::Status::Stopped;
     } else {
-        result.error = ledger.lastError();
+        result.error = written.error();
     }
     return result;
 }

@@ -48,8 +48,8 @@ void AddRecordWindow::addRecord()
     LedgerStore ledger(m_context.database);
     const LedgerEntry entry =
         RecordInputs::enteredEntry(inputs, m_ui->日期框, categoryText(m_kind));
-    if (!ledger.append(entry)) {
-        showError(ledger.lastError());
+    if (const Outcome appended = ledger.append(entry); !appended) {
+        showError(appended.error());
         return;
     }
     m_context.dialogs.message(this, QStringLiteral("添加记录成功！"), Dialogs::Icon::None);

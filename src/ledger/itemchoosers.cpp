@@ -10,22 +10,22 @@
 
 namespace {
 
-void showListFailure(AppContext &context, QWidget *window)
+void showListFailure(AppContext &context, QWidget *window, const Outcome &failure)
 {
-    context.dialogs.message(window, QStringLiteral("项目列表读取失败！"), Dialogs::Icon::Error);
+    context.dialogs.message(window, failure.error(), Dialogs::Icon::Error);
 }
 
 bool writeOrTell(AppContext &context, const QString &path, const QStringList &items,
                  QWidget *window, const QList<QWidget *> &passStarters)
 {
     LongPass pass(window, passStarters);
-    const bool written = writeItems(context.textFiles, path, items, [&pass] { pass.goOn(); });
+    const Outcome written = writeItems(context.textFiles, path, items, [&pass] { pass.goOn(); });
     if (pass.windowGone())
         return false;
     pass.release();
     if (!written)
-        showListFailure(context, window);
-    return written;
+        showListFailure(context, window, written);
+    return bool(written);
 }
 
 } // namespace
@@ -34,12 +34,12 @@ void loadItemsIntoChooser(AppContext &context, QComboBox *chooser, const QString
                           QWidget *window)
 {
     chooser->clear();
-    QStringList items;
-    if (!readItems(context.textFiles, path, &items)) {
-        showListFailure(context, window);
+    const Result<QStringList> items = readItems(context.textFiles, path);
+    if (!items) {
+        showListFailure(context, window, items.outcome());
         return;
     }
-    chooser->addItems(items);
+    chooser->addItems(*items);
     // A combo box selects the first entry it receives; the list starts without a choice.
     chooser->setCurrentIndex(-1);
     if (chooser->isEditable())
@@ -50,14 +50,14 @@ bool loadItemsIntoEditor(AppContext &context, ReportListModel *list, const QStri
                          QWidget *window)
 {
     list->clear();
-    QStringList items;
-    if (!readItems(context.textFiles, path, &items)) {
-        showListFailure(context, window);
+    const Result<QStringList> items = readItems(context.textFiles, path);
+    if (!items) {
+        showListFailure(context, window, items.outcome());
         return false;
     }
     std::vector<ReportRow> rows;
-    rows.reserve(items.size());
-    for (const QString &item : std::as_const(items))
+    rows.reserve(items->size());
+    for (const QString &item : *items)
         rows.push_back({{item}, 0});
     list->appendRows(std::move(rows));
     return true;

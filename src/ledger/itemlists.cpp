@@ -2,27 +2,33 @@
 
 #include "platform/textfiles.h"
 
-bool readItems(TextFiles &files, const QString &path, QStringList *out)
+namespace {
+
+const QString listFailure = QStringLiteral("项目列表读取失败！");
+
+} // namespace
+
+Result<QStringList> readItems(TextFiles &files, const QString &path)
 {
-    out->clear();
     const int file = files.open(path, TextFiles::Mode::Read);
     if (file == 0)
-        return false;
+        return Result<QStringList>::failure(listFailure);
+    QStringList items;
     while (!files.atEnd(file)) {
         const QString item = files.readLine(file).trimmed();
         if (!item.isEmpty())
-            out->append(item);
+            items.append(item);
     }
     files.close(file);
-    return true;
+    return items;
 }
 
-bool writeItems(TextFiles &files, const QString &path, const QStringList &items,
-                const std::function<void()> &whileWriting)
+Outcome writeItems(TextFiles &files, const QString &path, const QStringList &items,
+                   const std::function<void()> &whileWriting)
 {
     const int file = files.open(path, TextFiles::Mode::Write);
     if (file == 0)
-        return false;
+        return Outcome::failure(listFailure);
     bool written = true;
     for (qsizetype i = 0; i < items.size() && written; ++i) {
         if (whileWriting)
@@ -31,5 +37,5 @@ bool writeItems(TextFiles &files, const QString &path, const QStringList &items,
     }
     // Closing commits the new content; a failed file is dropped and the old one stays.
     const bool committed = files.close(file);
-    return written && committed;
+    return Outcome::of(written && committed, listFailure);
 }

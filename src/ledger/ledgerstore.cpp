@@ -43,15 +43,19 @@ QString LedgerStore::password(const QString &userName)
     return passwordHead + userName + passwordTail;
 }
 
-bool LedgerStore::createFile(TableDatabase &database, const QString &path, const QString &userName)
+Outcome LedgerStore::createFile(TableDatabase &database, const QString &path,
+                                const QString &userName)
 {
-    return database.create(path, fields(), password(userName));
+    const bool created = database.create(path, fields(), password(userName));
+    return Outcome::of(created, database.lastError());
 }
 
-template <typename Work> bool LedgerStore::onLedger(Work work) const
+template <typename Work> Outcome LedgerStore::onLedger(Work work) const
 {
+    // The text is taken while the ledger is current, before anything else can replace it.
     const DatabaseUse ledger(m_database, alias);
-    return ledger && work();
+    const bool done = ledger && work();
+    return Outcome::of(done, m_database.lastError());
 }
 
 int LedgerStore::recordCount() const
@@ -64,13 +68,13 @@ int LedgerStore::recordCount() const
     return count;
 }
 
-bool LedgerStore::append(const LedgerEntry &entry)
+Outcome LedgerStore::append(const LedgerEntry &entry)
 {
     return onLedger([&] { return m_database.append(valuesOf(entry)); });
 }
 
-bool LedgerStore::appendAll(const std::vector<LedgerEntry> &entries,
-                            const std::function<bool(std::size_t written)> &whileWriting)
+Outcome LedgerStore::appendAll(const std::vector<LedgerEntry> &entries,
+                               const std::function<bool(std::size_t written)> &whileWriting)
 {
     return onLedger([&] {
         return m_database.appendRecords(
@@ -80,7 +84,7 @@ bool LedgerStore::appendAll(const std::vector<LedgerEntry> &entries,
     });
 }
 
-bool LedgerStore::goTo(int recordNumber)
+Outcome LedgerStore::goTo(int recordNumber)
 {
     return onLedger([&] { return m_database.goTo(recordNumber); });
 }
@@ -97,12 +101,18 @@ LedgerEntry LedgerStore::readCurrent() const
     return entry;
 }
 
-bool LedgerStore::rewriteCurrent(const LedgerEntry &entry)
+Outcome LedgerStore::rewriteCurrent(const LedgerEntry &entry)
 {
     return onLedger([&] { return m_database.modify(valuesOf(entry)); });
 }
 
-bool LedgerStore::removeCurrent()
+Outcome LedgerStore::removeCurrent()
 {
     return onLedger([&] { return m_database.removeCurrent(); });
+}
+
+void LedgerStore::close()
+{
+    if (m_database.isOpen(alias))
+        m_database.close(alias);
 }

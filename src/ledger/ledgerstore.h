@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/outcome.h"
 #include "platform/tabledatabase.h"
 
 // One entry of a user's ledger, in the field order of the file.
@@ -20,7 +21,7 @@ struct LedgerEntry
 
 // The record operations on the ledger, the database open under the alias "money". Each one
 // works on the ledger whatever database is current, and leaves the current one as it found it;
-// one that cannot reach the ledger (not open) fails with the engine's text in lastError(). The
+// one that cannot reach the ledger (not open) fails with the engine's text. The
 // current record is the ledger's own: goTo() chooses it for the calls that follow.
 class LedgerStore
 {
@@ -39,29 +40,32 @@ public:
     static QString password(const QString &userName);
     // Writes an empty ledger to the path with the user's password. The path holds either its
     // old content or the complete new ledger, whatever stops the program.
-    static bool createFile(TableDatabase &database, const QString &path, const QString &userName);
+    static Outcome createFile(TableDatabase &database, const QString &path,
+                              const QString &userName);
 
     explicit LedgerStore(TableDatabase &database) : m_database(database) {}
 
     // 0 also when the ledger is not open.
     int recordCount() const;
-    bool append(const LedgerEntry &entry);
+    Outcome append(const LedgerEntry &entry);
     // Appends the entries in one transaction: all of them or none. `whileWriting` is called now
-    // and then with the number written so far; false stops and writes none, without a failure
-    // in lastError().
-    bool appendAll(const std::vector<LedgerEntry> &entries,
-                   const std::function<bool(std::size_t written)> &whileWriting = {});
-    bool goTo(int recordNumber);
+    // and then with the number written so far; false stops and writes none: a failure with an
+    // empty text.
+    Outcome appendAll(const std::vector<LedgerEntry> &entries,
+                      const std::function<bool(std::size_t written)> &whileWriting = {});
+    Outcome goTo(int recordNumber);
     LedgerEntry readCurrent() const;
-    bool rewriteCurrent(const LedgerEntry &entry);
+    Outcome rewriteCurrent(const LedgerEntry &entry);
     // Marks the current record deleted and purges, as one change; later records move down one
     // number.
-    bool removeCurrent();
-    QString lastError() const { return m_database.lastError(); }
+    Outcome removeCurrent();
+    // Closes the ledger; nothing reaches it until it is opened again.
+    void close();
 
 private:
-    // Runs `work` with the ledger current; false when the ledger is not open.
-    template <typename Work> bool onLedger(Work work) const;
+    // Runs `work` with the ledger current; a failure, with the engine's text, when the ledger is
+    // not open or `work` returns false.
+    template <typename Work> Outcome onLedger(Work work) const;
 
     TableDatabase &m_database;
 };

@@ -71,10 +71,10 @@ bool ModifyRecordWindow::loadRecord()
 
 bool ModifyRecordWindow::positionRecord(LedgerStore &ledger)
 {
-    if (ledger.goTo(m_recordNumber))
-        return true;
-    showError(ledger.lastError());
-    return false;
+    const Outcome found = ledger.goTo(m_recordNumber);
+    if (!found)
+        showError(found.error());
+    return bool(found);
 }
 
 void ModifyRecordWindow::changeRecord()
@@ -93,8 +93,8 @@ void ModifyRecordWindow::changeRecord()
     if (!positionRecord(ledger))
         return;
     const LedgerEntry entry = RecordInputs::enteredEntry(inputs, m_ui->日期框, m_category);
-    if (!ledger.rewriteCurrent(entry)) {
-        showError(ledger.lastError());
+    if (const Outcome rewritten = ledger.rewriteCurrent(entry); !rewritten) {
+        showError(rewritten.error());
         return;
     }
     emit recordChanged(ledger.readCurrent());
@@ -110,8 +110,8 @@ void ModifyRecordWindow::deleteRecord()
     LedgerStore ledger(m_context.database);
     if (!positionRecord(ledger))
         return;
-    if (!ledger.removeCurrent()) {
-        showError(ledger.lastError());
+    if (const Outcome removed = ledger.removeCurrent(); !removed) {
+        showError(removed.error());
         return;
     }
     emit recordDeleted();

@@ -31,11 +31,15 @@ Outcome UserSession::writeMissingItemLists() const
     return result;
 }
 
-bool UserSession::openLedger(TableDatabase &database) const
+Outcome UserSession::openLedger(TableDatabase &database) const
 {
     // A ledger that cannot be created is reported with the reason, not as a missing file.
-    if (!Files::fileExists(m_files.ledger) &&
-        !LedgerStore::createFile(database, m_files.ledger, m_userName))
-        return false;
-    return database.open(m_files.ledger, LedgerStore::alias, LedgerStore::password(m_userName));
+    if (!Files::fileExists(m_files.ledger)) {
+        if (Outcome created = LedgerStore::createFile(database, m_files.ledger, m_userName);
+            !created)
+            return created;
+    }
+    const bool opened =
+        database.open(m_files.ledger, LedgerStore::alias, LedgerStore::password(m_userName));
+    return Outcome::of(opened, database.lastError());
 }

@@ -31,9 +31,9 @@ public:
     // stays missing and does not stop the other; the failure says why.
     Outcome writeMissingItemLists() const;
     // Creates a missing ledger (one deleted behind the program's back comes back empty), then
-    // opens the ledger under "money" (LedgerStore works on it from there). False when any of
-    // that fails; the engine's lastError() says why.
-    bool openLedger(TableDatabase &database) const;
+    // opens the ledger under "money" (LedgerStore works on it from there). A failure, with the
+    // engine's text, when any of that fails.
+    Outcome openLedger(TableDatabase &database) const;
 
 private:
     QString m_userName;

@@ -6,8 +6,9 @@ namespace {
 
 void makeCurrentAgain(TableDatabase &database, const QString &previous)
 {
-    // The previous one may have been closed meanwhile; then there is nothing to go back to.
-    if (!previous.isEmpty())
+    // The previous one may have been closed meanwhile; then there is nothing to go back to, and
+    // the last error stays the one the caller is about to tell.
+    if (database.isOpen(previous))
         database.makeCurrent(previous);
 }
 

@@ -50,7 +50,6 @@
 
 namespace {
 
-const QString doneText = QStringLiteral("排序完成");
 const QString notReportListText = QStringLiteral("该超级列表框不是报表类型");
 const QString badColumnText = QStringLiteral("错误的列索引");
 const QString badKindText = QStringLiteral("排序类型不对");
@@ -312,21 +311,21 @@ std::vector<double> valueKeys(ReportListModel *list, int column, ReportSortKind 
 
 } // namespace
 
-QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options,
+Outcome sortReportList(ReportListModel *list, int column, const ReportSortOptions &options,
                        const std::function<bool()> &whileSorting)
 {
     if (!list)
-        return notReportListText;
+        return Outcome::failure(notReportListText);
     if (column < 0 || column > list->columnCount() - 1)
-        return badColumnText;
+        return Outcome::failure(badColumnText);
     ReportSortKind kind = options.keyKind;
     if (kind != ReportSortKind::Text && kind != ReportSortKind::Integer &&
         kind != ReportSortKind::Number && kind != ReportSortKind::DateTime)
-        return badKindText;
+        return Outcome::failure(badKindText);
     if (kind == ReportSortKind::Integer)
         kind = ReportSortKind::Number;
     if (list->rowCount() < 2)
-        return doneText;
+        return Outcome::success();
 
     SortPace pace(list, whileSorting);
     std::vector<int> order;
@@ -342,9 +341,9 @@ QString sortReportList(ReportListModel *list, int column, const ReportSortOption
                                  options.stable, pace);
     }
     if (pace.dropped())
-        return {};
+        return Outcome::failure(ReportSortFailure::Dropped);
     list->reorderRows(order);
-    return doneText;
+    return Outcome::success();
 }
 
 ReportSortKind sortKindForColumnTitle(const QString &title)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/outcome.h"
+
 class ReportListModel;
 
 // Key kinds, with the codes callers pass; any other code is refused.
@@ -13,6 +15,13 @@ enum class ReportSortKind : int
     Integer = 3,  // the same as Number
     Number = 6,   // numbers at most 1e-07 apart count as equal
     DateTime = 8, // see reportSortDateValue()
+};
+
+// Why a sort did not come to its end: the code of its failure.
+enum class ReportSortFailure
+{
+    Refused, // the call was refused; the text says why
+    Dropped, // the sort was dropped on the way, without text
 };
 
 struct ReportSortOptions
@@ -31,14 +40,14 @@ struct ReportSortOptions
 // in the reverse of their order before the sort, always the same way; a chain of numbers
 // less than 1e-07 apart comes out as the selection passes described in reportsort.cpp leave it.
 //
-// Returns "排序完成", or the refusal, checked in this order with nothing changed:
-// "该超级列表框不是报表类型" when there is no report list (a null `list`), "错误的列索引",
-// "排序类型不对". Shows nothing: the caller decides what to show.
+// Succeeds when the rows are in order, or fails with the refusal, checked in this order with
+// nothing changed: "该超级列表框不是报表类型" when there is no report list (a null `list`),
+// "错误的列索引", "排序类型不对". Shows nothing: the caller decides what to show.
 //
 // Long lists call `whileSorting` now and then, about every passPaceMs, so that the caller can let
 // events run. Should it return false, or the list change or go away meanwhile, the sort is
-// dropped, the list keeps that change, and the result is empty text.
-QString sortReportList(ReportListModel *list, int column, const ReportSortOptions &options = {},
+// dropped, the list keeps that change, and the failure's code is ReportSortFailure::Dropped.
+Outcome sortReportList(ReportListModel *list, int column, const ReportSortOptions &options = {},
                        const std::function<bool()> &whileSorting = {});
 
 // The key kind a header click sorts by: "金额" as numbers, "记录号" as whole numbers, any

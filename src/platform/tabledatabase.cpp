@@ -108,6 +108,11 @@ bool TableDatabase::isFileOpen(const QString &path) const
     });
 }
 
+bool TableDatabase::isOpen(const QString &alias) const
+{
+    return m_databases.find(alias) != m_databases.end();
+}
+
 bool TableDatabase::makeCurrent(const QString &alias)
 {
     const auto found = m_databases.find(alias);

@@ -57,6 +57,8 @@ public:
     // A file whose tables are not the ones create() makes for its field list is refused.
     bool open(const QString &path, const QString &alias, const QString &password);
     bool isFileOpen(const QString &path) const;
+    // Whether a database is open under the alias; changes no last error.
+    bool isOpen(const QString &alias) const;
     bool makeCurrent(const QString &alias);
     bool close(const QString &alias);
     void closeAll();

@@ -104,7 +104,7 @@ QStringList ItemBreakdownWindow::chosenPeriods() const
 void ItemBreakdownWindow::compute()
 {
     const QStringList periods = chosenPeriods();
-    std::optional<std::vector<ItemSums>> sums;
+    Result<std::vector<ItemSums>> sums = std::vector<ItemSums>{};
     {
         LongPass pass(this, {m_span, m_pages[0].view, m_pages[1].view});
         sums = LedgerTotals::perItem(m_context.database, periods, [&pass] { return pass.goOn(); });
@@ -115,8 +115,8 @@ void ItemBreakdownWindow::compute()
             return;
     }
     if (!sums) {
-        m_context.dialogs.message(this, m_context.database.lastError(), Dialogs::Icon::Error);
-        sums.emplace();
+        m_context.dialogs.message(this, sums.error(), Dialogs::Icon::Error);
+        sums = std::vector<ItemSums>{};
     }
     showPage(RecordKind::Expense, *sums);
     showPage(RecordKind::Income, *sums);

@@ -17,18 +17,18 @@ LedgerSums fromCategories(const std::vector<double> &sums)
 
 } // namespace
 
-std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
-                                                 const QStringList &periods,
-                                                 const std::function<bool()> &whileReading)
+Result<std::vector<LedgerSums>> perPeriod(TableDatabase &database, const QStringList &periods,
+                                          const std::function<bool()> &whileReading)
 {
+    using Sums = Result<std::vector<LedgerSums>>;
     const DatabaseUse ledger(database, LedgerStore::alias);
     if (!ledger)
-        return std::nullopt;
+        return Sums::failure(database.lastError());
     const auto sums =
         database.sumsByPrefix(LedgerStore::dayField, periods, LedgerStore::categoryField,
                               categories, LedgerStore::amountField, whileReading);
     if (!sums)
-        return std::nullopt;
+        return Sums::failure(database.lastError());
     std::vector<LedgerSums> result;
     result.reserve(sums->size());
     for (const std::vector<double> &period : *sums)
@@ -36,17 +36,18 @@ std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
     return result;
 }
 
-std::optional<std::vector<ItemSums>> perItem(TableDatabase &database, const QStringList &periods,
-                                             const std::function<bool()> &whileReading)
+Result<std::vector<ItemSums>> perItem(TableDatabase &database, const QStringList &periods,
+                                      const std::function<bool()> &whileReading)
 {
+    using Sums = Result<std::vector<ItemSums>>;
     const DatabaseUse ledger(database, LedgerStore::alias);
     if (!ledger)
-        return std::nullopt;
+        return Sums::failure(database.lastError());
     const auto groups = database.sumsByGroup(LedgerStore::dayField, periods, LedgerStore::itemField,
                                              LedgerStore::categoryField, categories,
                                              LedgerStore::amountField, whileReading);
     if (!groups)
-        return std::nullopt;
+        return Sums::failure(database.lastError());
     std::vector<ItemSums> result;
     result.reserve(groups->size());
     for (const TableDatabase::GroupSums &group : *groups)
@@ -54,15 +55,15 @@ std::optional<std::vector<ItemSums>> perItem(TableDatabase &database, const QStr
     return result;
 }
 
-std::optional<LedgerSums> whole(TableDatabase &database, const std::function<bool()> &whileReading)
+Result<LedgerSums> whole(TableDatabase &database, const std::function<bool()> &whileReading)
 {
     const DatabaseUse ledger(database, LedgerStore::alias);
     if (!ledger)
-        return std::nullopt;
+        return Result<LedgerSums>::failure(database.lastError());
     const auto sums = database.sumsByValue(LedgerStore::categoryField, categories,
                                            LedgerStore::amountField, whileReading);
     if (!sums)
-        return std::nullopt;
+        return Result<LedgerSums>::failure(database.lastError());
     return fromCategories(*sums);
 }
 

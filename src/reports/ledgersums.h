@@ -4,8 +4,9 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <vector>
+
+#include "platform/outcome.h"
 
 class TableDatabase;
 
@@ -26,21 +27,19 @@ struct ItemSums
     LedgerSums sums;
 };
 
-// Sums over the ledger open under "money", whatever database is current. Nothing when the
-// ledger cannot be read; the engine's lastError() then says why. `whileReading` is called
-// now and then while the ledger is read; false stops the reading, and there are no sums then.
+// Sums over the ledger open under "money", whatever database is current. A failure, with the
+// engine's text, when the ledger cannot be read. `whileReading` is called now and then while
+// the ledger is read; false stops the reading, and there are no sums then.
 namespace LedgerTotals {
 
 // Per period text: the records whose day text begins with it (a day, month or year).
-std::optional<std::vector<LedgerSums>> perPeriod(TableDatabase &database,
-                                                 const QStringList &periods,
-                                                 const std::function<bool()> &whileReading = {});
+Result<std::vector<LedgerSums>> perPeriod(TableDatabase &database, const QStringList &periods,
+                                          const std::function<bool()> &whileReading = {});
 // Per item, over the records whose day text begins with one of the period texts: the items
 // with an expense or income record there, in the byte order of their names.
-std::optional<std::vector<ItemSums>> perItem(TableDatabase &database, const QStringList &periods,
-                                             const std::function<bool()> &whileReading = {});
+Result<std::vector<ItemSums>> perItem(TableDatabase &database, const QStringList &periods,
+                                      const std::function<bool()> &whileReading = {});
 // Every record of the ledger.
-std::optional<LedgerSums> whole(TableDatabase &database,
-                                const std::function<bool()> &whileReading = {});
+Result<LedgerSums> whole(TableDatabase &database, const std::function<bool()> &whileReading = {});
 
 } // namespace LedgerTotals

@@ -220,7 +220,7 @@ std::optional<QuerySelection> QueryWindow::selection()
 
 bool QueryWindow::fill(const QuerySelection &selection)
 {
-    bool finished = false;
+    Outcome finished = Outcome::success();
     const bool stillOpen = runPass([&](LongPass &pass) {
         const auto pace = [&](const RecordQuery::Progress &progress) {
             if (progress.dayCount > 0)
@@ -236,7 +236,7 @@ bool QueryWindow::fill(const QuerySelection &selection)
     if (!stillOpen)
         return false;
     if (!finished)
-        showError(m_context.database.lastError());
+        showError(finished.error());
     return true;
 }
 
@@ -310,9 +310,8 @@ void QueryWindow::sortByColumn(int column)
     options.stable = !options.ascending;
     bool sorted = false;
     const bool stillOpen = runPass([&](LongPass &pass) {
-        sorted = !sortReportList(m_results, column, options, [&pass] {
-                      return pass.letEventsRun();
-                  }).isEmpty();
+        sorted = bool(
+            sortReportList(m_results, column, options, [&pass] { return pass.letEventsRun(); }));
     });
     if (!stillOpen)
         return;

@@ -122,17 +122,17 @@ void fillRow(ReportRow &row, const LedgerEntry &entry, int number)
     row.itemValue = number;
 }
 
-bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
-         const Pace &pace)
+Outcome run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
+            const Pace &pace)
 {
     list.clear();
     const DatabaseUse ledger(database, LedgerStore::alias);
     if (!ledger)
-        return false;
+        return Outcome::failure(database.lastError());
     Progress progress;
     progress.recordCount = database.recordCount();
     if (progress.recordCount == 0)
-        return true;
+        return Outcome::success();
     progress.dayCount = selection.days ? int(selection.days->size()) : 0;
     QHash<QString, int> dayNumbers;
     for (int day = 0; day < progress.dayCount; ++day)
@@ -171,9 +171,10 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
             flush();
         return paceWhenDue();
     };
+    const auto failedOrStopped = [&database] { return Outcome::of(false, database.lastError()); };
     const std::vector<TableDatabase::FieldTest> selectionTests = tests(selection);
     if (!database.selectRecords(selectionTests, take, paceWhenDue) || stopped)
-        return false;
+        return failedOrStopped();
 
     // At rest the bars stand where a pass going through the records day by day would leave
     // them: on the last day, and on the last record once any day of the range held a record.
@@ -186,11 +187,11 @@ bool run(TableDatabase &database, const QuerySelection &selection, ReportListMod
             return false;
         };
         if (!database.selectRecords({dayTest(*selection.days)}, found, paceWhenDue) || stopped)
-            return false;
+            return failedOrStopped();
     }
     if (recordsRead)
         progress.record = progress.recordCount;
-    return paceNow();
+    return Outcome::of(paceNow(), database.lastError());
 }
 
 Totals totals(const ReportListModel &list)

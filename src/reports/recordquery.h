@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ledger/recordkind.h"
+#include "platform/outcome.h"
 #include "platform/tabledatabase.h"
 
 struct LedgerEntry;
@@ -76,10 +77,10 @@ using Pace = std::function<bool(const Progress &)>;
 
 // Empties the list and fills it with a row for every record the selection takes, from the
 // ledger open under "money", read by one statement: the five fields (the amount as two
-// decimals) and the record number, also as the row's item value. False when the ledger cannot be
-// read (the engine's lastError() says why) or the pace stopped the run.
-bool run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
-         const Pace &pace);
+// decimals) and the record number, also as the row's item value. A failure, with the engine's
+// text, when the ledger cannot be read or the pace stopped the run.
+Outcome run(TableDatabase &database, const QuerySelection &selection, ReportListModel &list,
+            const Pace &pace);
 
 struct Totals
 {

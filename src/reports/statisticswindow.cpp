@@ -113,7 +113,7 @@ void StatisticsWindow::fillLedgerTotals()
     // A computation already running brings the totals with its sums.
     if (LongPass::runsFor(this))
         return;
-    std::optional<LedgerSums> totals;
+    Result<LedgerSums> totals = LedgerSums();
     if (runPass([&](const std::function<bool()> &whileReading) {
             totals = LedgerTotals::whole(m_context.database, whileReading);
         }))
@@ -201,21 +201,18 @@ void StatisticsWindow::fillRows()
     if (rows == 0)
         return;
     const QStringList periods = periodTexts();
-    std::optional<std::vector<LedgerSums>> sums;
-    QString sumsError;
-    std::optional<LedgerSums> totals;
+    Result<std::vector<LedgerSums>> sums = std::vector<LedgerSums>(size_t(rows));
+    Result<LedgerSums> totals = LedgerSums();
     const bool finished = runPass([&](const std::function<bool()> &whileReading) {
         sums = LedgerTotals::perPeriod(m_context.database, periods, whileReading);
-        if (!sums)
-            sumsError = m_context.database.lastError();
         totals = LedgerTotals::whole(m_context.database, whileReading);
     });
     if (!finished)
         return;
     if (!sums) {
         // Rows the ledger cannot give sums for show zeros, as the totals do.
-        m_context.dialogs.message(this, sumsError, Dialogs::Icon::Error);
-        sums.emplace(size_t(rows));
+        m_context.dialogs.message(this, sums.error(), Dialogs::Icon::Error);
+        sums = std::vector<LedgerSums>(size_t(rows));
     }
     for (int row = 0; row < rows; ++row) {
         const LedgerSums &period = (*sums)[size_t(row)];
@@ -245,14 +242,14 @@ QList<QWidget *> StatisticsWindow::passStarters() const
             m_ui->组合框_查询方式, m_ui->编辑框_数量,    m_ui->日期框_查询_开始};
 }
 
-void StatisticsWindow::showLedgerTotals(std::optional<LedgerSums> totals)
+void StatisticsWindow::showLedgerTotals(const Result<LedgerSums> &totals)
 {
-    if (!totals) {
-        m_context.dialogs.message(this, m_context.database.lastError(), Dialogs::Icon::Error);
-        totals.emplace();
-    }
-    showTotals(m_ui->标签_总支出, m_ui->标签_总收入, m_ui->标签_总结余, totals->expense,
-               totals->income);
+    if (!totals)
+        m_context.dialogs.message(this, totals.error(), Dialogs::Icon::Error);
+    // Without sums the labels show zeros.
+    const LedgerSums shown = totals ? *totals : LedgerSums();
+    showTotals(m_ui->标签_总支出, m_ui->标签_总收入, m_ui->标签_总结余, shown.expense,
+               shown.income);
 }
 
 void StatisticsWindow::openChart()

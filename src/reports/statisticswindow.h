@@ -61,7 +61,7 @@ private:
     QList<QWidget *> passStarters() const;
     // The whole ledger's totals in the labels; zeros, after the ledger's error, when there are
     // none.
-    void showLedgerTotals(std::optional<LedgerSums> totals);
+    void showLedgerTotals(const Result<LedgerSums> &totals);
     void openChart();
     // The items of the table's periods, that of the row first.
     void openBreakdown(int row);

@@ -64,9 +64,9 @@ void Application::showMainWindow()
     // Without a list the user can still keep the books; the list's choosers stay empty.
     if (const Outcome written = m_session.writeMissingItemLists(); !written)
         m_context.dialogs.message(nullptr, written.error(), Dialogs::Icon::Error);
-    if (!m_session.openLedger(m_context.database)) {
+    if (const Outcome opened = m_session.openLedger(m_context.database); !opened) {
         // Without the user's ledger there is nothing to work on.
-        m_context.dialogs.message(nullptr, m_context.database.lastError(), Dialogs::Icon::Error);
+        m_context.dialogs.message(nullptr, opened.error(), Dialogs::Icon::Error);
         emit endRequested(1);
         return;
     }

@@ -56,8 +56,8 @@ void SettingsWindow::load()
     m_ui->滑块条1->setValue(m_rememberedHue);
     m_ui->滑块条1->setEnabled(m_ui->组合框_皮肤->currentIndex() != 0);
 
-    if (UserStore store(m_context); !store.open()) {
-        m_context.dialogs.message(this, store.lastError(), Dialogs::Icon::Error);
+    if (const Outcome opened = UserStore(m_context).open(); !opened) {
+        m_context.dialogs.message(this, opened.error(), Dialogs::Icon::Error);
         return;
     }
     m_ui->选择框_用户->setText(m_ui->选择框_用户->text() + m_session.userName());
@@ -143,7 +143,7 @@ void SettingsWindow::cancel()
 
 bool SettingsWindow::changePassword()
 {
-    const UserAccounts::Answer changed = UserAccounts(m_context).changePassword(
+    const Outcome changed = UserAccounts(m_context).changePassword(
         m_session.userName(), m_ui->编辑框_修_旧密码->text(), m_ui->编辑框_修_新密码1->text(),
         m_ui->编辑框_修_新密码2->text());
     const PasswordInputs::Form form{m_ui->编辑框_修_旧密码, m_ui->编辑框_修_新密码1,

@@ -38,8 +38,8 @@ Outcome Startup::prepareFiles()
         !UserStore::createEmpty(m_context.database, m_context.userStorePath()))
         return stop(u"无法创建用户文件 %1。请检查该文件夹是否可以写入、磁盘是否已满。"_s.arg(
             QDir::toNativeSeparators(m_context.userStorePath())));
-    if (UserStore users(m_context); !users.open())
-        return stop(u"用户文件无法打开（%1）。"_s.arg(users.lastError()));
+    if (const Outcome opened = UserStore(m_context).open(); !opened)
+        return stop(u"用户文件无法打开（%1）。"_s.arg(opened.error()));
 
     if (!Files::fileExists(m_context.configPath())) {
         for (const auto &[key, value] : {std::pair{Config::skinKey, 0},

@@ -48,12 +48,12 @@ void LoginWindow::logIn()
 {
     QComboBox *users = m_ui->组合框_用户名;
     const QString name = users->currentIndex() >= 0 ? users->currentText() : QString();
-    const UserAccounts::Login login =
+    const Result<UserSession> login =
         UserAccounts(m_context).logIn(name, m_ui->编辑框_密码->text());
     const PasswordInputs::Form form{m_ui->编辑框_密码, nullptr, nullptr,
                                     QStringLiteral("找不到该用户名！！"),
                                     QStringLiteral("密码错误！！")};
-    if (!PasswordInputs::accept(m_context, this, form, login.answer))
+    if (!PasswordInputs::accept(m_context, this, form, login.outcome()))
         return;
     m_context.database.closeAll();
     // Not remembering the choice costs only the preselection next time: the login goes on.
@@ -62,7 +62,7 @@ void LoginWindow::logIn()
         !written)
         m_context.dialogs.message(this, written.error(), Dialogs::Icon::Error);
     // The splash must be up before this window goes, or the program would be left windowless.
-    emit loggedIn(login.session);
+    emit loggedIn(*login);
     close();
 }
 

@@ -7,16 +7,15 @@
 
 namespace PasswordInputs {
 
-bool accept(AppContext &context, QWidget *window, const Form &form,
-            const UserAccounts::Answer &answer)
+bool accept(AppContext &context, QWidget *window, const Form &form, const Outcome &answer)
 {
+    if (answer)
+        return true;
     using Problem = UserAccounts::Problem;
     const auto show = [&](const QString &text) {
         context.dialogs.message(window, text, Dialogs::Icon::Error);
     };
-    switch (answer.problem) {
-    case Problem::None:
-        return true;
+    switch (answer.code<Problem>()) {
     case Problem::UnknownUser:
         show(form.unknownUser);
         break;
@@ -35,10 +34,12 @@ bool accept(AppContext &context, QWidget *window, const Form &form,
         form.repeated->clear();
         form.newPassword->setFocus();
         break;
+    case Problem::None:
     case Problem::UnusableName:
     case Problem::LoggedInElsewhere:
+    case Problem::PartlyDone:
     case Problem::Failed:
-        show(answer.text);
+        show(answer.error());
         break;
     }
     return false;

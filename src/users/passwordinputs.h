@@ -23,11 +23,10 @@ struct Form
     QString noNewPassword = QStringLiteral("请输入新密码！！");
 };
 
-// Shows the answer's problem in an error box, then empties and focuses the boxes it concerns:
-// a wrong password empties its box and takes the focus there; a missing new password takes the
-// focus to its box; differing new passwords empty both and take the focus to the first. True,
-// with nothing shown, when the answer has no problem.
-bool accept(AppContext &context, QWidget *window, const Form &form,
-            const UserAccounts::Answer &answer);
+// Shows the problem of an account call's failure in an error box, then empties and focuses the
+// boxes it concerns: a wrong password empties its box and takes the focus there; a missing new
+// password takes the focus to its box; differing new passwords empty both and take the focus to
+// the first. True, with nothing shown, when the call succeeded.
+bool accept(AppContext &context, QWidget *window, const Form &form, const Outcome &answer);
 
 } // namespace PasswordInputs

@@ -22,14 +22,15 @@ void showNames(QComboBox *list, const QStringList &names)
 void listUsersForLogin(AppContext &context, QComboBox *list, QWidget *messageParent)
 {
     if (!Files::fileExists(context.userStorePath())) {
-        if (!UserStore::createEmpty(context.database, context.userStorePath()))
-            context.dialogs.message(messageParent, context.database.lastError(),
-                                    Dialogs::Icon::Error);
+        if (const Outcome created =
+                UserStore::createEmpty(context.database, context.userStorePath());
+            !created)
+            context.dialogs.message(messageParent, created.error(), Dialogs::Icon::Error);
         return;
     }
     UserStore store(context);
-    if (!store.open()) {
-        context.dialogs.message(messageParent, store.lastError(), Dialogs::Icon::Error);
+    if (const Outcome opened = store.open(); !opened) {
+        context.dialogs.message(messageParent, opened.error(), Dialogs::Icon::Error);
         return;
     }
     list->clear();

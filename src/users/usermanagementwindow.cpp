@@ -21,8 +21,8 @@ UserManagementWindow::UserManagementWindow(AppContext &context, QWidget *parent)
     connect(m_ui->按钮_确定, &QPushButton::clicked, this, &UserManagementWindow::confirm);
     connect(m_ui->按钮_取消, &QPushButton::clicked, this, &UserManagementWindow::close);
 
-    if (UserStore store(m_context); !store.open()) {
-        showError(store.lastError());
+    if (const Outcome opened = UserStore(m_context).open(); !opened) {
+        showError(opened.error());
         return;
     }
     listUsersForManagement(m_context, m_ui->组合框_修_用户, this);
@@ -80,12 +80,12 @@ void UserManagementWindow::addUser()
         nameBox->setFocus();
         return;
     }
-    const UserAccounts::Change change = accounts.add(name, password->text());
-    if (!change.error.isEmpty())
-        showError(change.error);
-    if (!change.usersChanged)
+    const Outcome added = accounts.add(name, password->text());
+    if (!added)
+        showError(added.error());
+    if (!UserAccounts::usersChanged(added))
         return;
-    if (change.error.isEmpty())
+    if (added)
         m_context.dialogs.message(this, QStringLiteral("用户名和密码创建成功！"),
                                   Dialogs::Icon::Information);
     emit usersChanged();
@@ -104,7 +104,7 @@ void UserManagementWindow::changePassword()
         users->setFocus();
         return;
     }
-    const UserAccounts::Answer changed = UserAccounts(m_context).changePassword(
+    const Outcome changed = UserAccounts(m_context).changePassword(
         users->currentText(), oldPassword->text(), newPassword->text(), repeated->text());
     const PasswordInputs::Form form{oldPassword, newPassword, repeated,
                                     QStringLiteral("找不到该用户名！！"),
@@ -135,12 +135,12 @@ void UserManagementWindow::deleteUser()
                                   Dialogs::Icon::Question,
                                   Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
-    const UserAccounts::Change change = accounts.remove(name);
-    if (!change.error.isEmpty())
-        showError(change.error);
-    if (!change.usersChanged)
+    const Outcome removed = accounts.remove(name);
+    if (!removed)
+        showError(removed.error());
+    if (!UserAccounts::usersChanged(removed))
         return;
-    if (change.error.isEmpty())
+    if (removed)
         m_context.dialogs.message(this, QStringLiteral("该用户已被成功删除！"),
                                   Dialogs::Icon::Warning);
     emit usersChanged();

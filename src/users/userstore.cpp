@@ -29,21 +29,25 @@ QByteArray hashOf(const QString &password)
 
 UserStore::UserStore(AppContext &context) : m_context(context) {}
 
-bool UserStore::createEmpty(TableDatabase &database, const QString &path)
+Outcome UserStore::createEmpty(TableDatabase &database, const QString &path)
 {
     using Type = FieldDefinition::Type;
-    return database.create(path,
-                           {{sequenceField, Type::Number, 0, false},
-                            {nameField, Type::Text, 16, false},
-                            {passwordField, Type::Text, crypto_pwhash_STRBYTES, false}},
-                           storePassword);
+    const bool created =
+        database.create(path,
+                        {{sequenceField, Type::Number, 0, false},
+                         {nameField, Type::Text, 16, false},
+                         {passwordField, Type::Text, crypto_pwhash_STRBYTES, false}},
+                        storePassword);
+    return Outcome::of(created, database.lastError());
 }
 
-bool UserStore::open()
+Outcome UserStore::open()
 {
-    m_hashError.clear();
-    return m_context.database.isFileOpen(m_context.userStorePath()) ||
-           openKeepingCurrent(m_context.database, m_context.userStorePath(), alias, storePassword);
+    TableDatabase &database = m_context.database;
+    const bool opened =
+        database.isFileOpen(m_context.userStorePath()) ||
+        openKeepingCurrent(database, m_context.userStorePath(), alias, storePassword);
+    return Outcome::of(opened, database.lastError());
 }
 
 void UserStore::close()
@@ -52,12 +56,14 @@ void UserStore::close()
         m_context.database.close(alias);
 }
 
-template <typename Work> bool UserStore::onStore(Work work)
+template <typename Work> Outcome UserStore::onStore(Work work)
 {
-    if (!open())
-        return false;
+    if (Outcome opened = open(); !opened)
+        return opened;
+    // The text is taken while the store is current, before anything else can replace it.
     const DatabaseUse store(m_context.database, alias);
-    return store && work(m_context.database);
+    const bool done = store && work(m_context.database);
+    return Outcome::of(done, m_context.database.lastError());
 }
 
 QStringList UserStore::names()
@@ -74,7 +80,7 @@ QStringList UserStore::names()
     return names;
 }
 
-bool UserStore::find(const QString &name)
+Outcome UserStore::find(const QString &name)
 {
     return onStore([&name](TableDatabase &database) {
         return database.goToFirst() && database.find([&name](const TableDatabase::Record &record) {
@@ -85,45 +91,36 @@ bool UserStore::find(const QString &name)
 
 bool UserStore::passwordMatches(const QString &password)
 {
-    return onStore([&password](TableDatabase &database) {
+    return bool(onStore([&password](TableDatabase &database) {
         const QByteArray stored = database.read(passwordField).toString().toLatin1();
         const QByteArray typed = password.toUtf8();
         return !stored.isEmpty() &&
                crypto_pwhash_str_verify(stored.constData(), typed.constData(), typed.size()) == 0;
-    });
+    }));
 }
 
-bool UserStore::add(const QString &name, const QString &password)
+Outcome UserStore::add(const QString &name, const QString &password)
 {
     const QByteArray hash = hashOf(password);
-    if (hash.isEmpty()) {
-        m_hashError = cannotHash;
-        return false;
-    }
+    if (hash.isEmpty())
+        return Outcome::failure(cannotHash);
     return onStore([&](TableDatabase &database) {
         return database.append({database.recordCount() + 1, name, QString::fromLatin1(hash)});
     });
 }
 
-bool UserStore::setPassword(const QString &password)
+Outcome UserStore::setPassword(const QString &password)
 {
     const QByteArray hash = hashOf(password);
-    if (hash.isEmpty()) {
-        m_hashError = cannotHash;
-        return false;
-    }
+    if (hash.isEmpty())
+        return Outcome::failure(cannotHash);
     return onStore([&hash](TableDatabase &database) {
         return database.modify({QVariant(), QVariant(), QString::fromLatin1(hash)});
     });
 }
 
-bool UserStore::deleteCurrent()
+Outcome UserStore::deleteCurrent()
 {
     return onStore(
         [](TableDatabase &database) { return database.markDeleted() && database.purge(); });
-}
-
-QString UserStore::lastError() const
-{
-    return m_hashError.isEmpty() ? m_context.database.lastError() : m_hashError;
 }

@@ -334,9 +334,17 @@ private slots:
         QCOMPARE(home.databaseFiles(), files);
     }
 
-    // The checked copy is gone when it is to be put in place: the previous ledger is open again.
+    // The checked copy is gone when it is to be put in place, or in place it does not open as a
+    // ledger: the previous ledger is open again, and the message says what failed.
+    void failedReplaceReopensThePreviousLedger_data()
+    {
+        QTest::addColumn<bool>("garbled");
+        QTest::newRow("copy gone") << false;
+        QTest::newRow("copy does not open") << true;
+    }
     void failedReplaceReopensThePreviousLedger()
     {
+        QFETCH(bool, garbled);
         Home home;
         const QString backup = home.home.path(u"甲_BAK.mbk"_s);
         QVERIFY(LedgerBackup::backUp(home.session, backup));
@@ -344,14 +352,25 @@ private slots:
         QVERIFY(store.append({u"2012-04-01 星期日"_s, LedgerStore::expense, u"新"_s, 1, {}}));
         const QStringList records = home.records();
         const QStringList files = home.databaseFiles();
+        const QByteArray garbage(4096, 'x');
+        QString reason = u"系统错误 %1"_s.arg(ENOENT);
+        if (garbled) {
+            const QString probe = home.home.path(u"probe.men"_s);
+            QVERIFY(Files::writeAll(probe, garbage));
+            TableDatabase engine;
+            QVERIFY(!engine.open(probe, u"probe"_s, LedgerStore::password(u"甲"_s)));
+            // The message names the ledger, where the copy is put.
+            reason = engine.lastError().replace(probe, home.session.files().ledger);
+        }
         home.home.dialogs.onNextMessage([&] {
             for (const QString &name : home.databaseFiles()) {
+                const QString path = home.home.context.databaseDir() + name;
                 if (!files.contains(name))
-                    QVERIFY(QFile::remove(home.home.context.databaseDir() + name));
+                    QVERIFY(garbled ? bool(Files::writeAll(path, garbage)) : QFile::remove(path));
             }
         });
         home.home.dialogs.expect(question, Dialogs::Icon::Question);
-        home.home.dialogs.expect(u"数据恢复失败，原来的数据保持不变。\n系统错误 %1"_s.arg(ENOENT),
+        home.home.dialogs.expect(u"数据恢复失败，原来的数据保持不变。\n"_s + reason,
                                  Dialogs::Icon::Error);
         home.restoreFrom(backup);
         QVERIFY(home.home.dialogs.done());

@@ -52,9 +52,9 @@ private slots:
         const QString path = home.path(u"list.txt"_s);
         QVERIFY(writeBytes(path, Gb18030::encode(content)));
 
-        QStringList read{u"stale"_s};
-        QVERIFY(readItems(home.textFiles, path, &read));
-        QCOMPARE(read, items);
+        const Result<QStringList> read = readItems(home.textFiles, path);
+        QVERIFY(read);
+        QCOMPARE(*read, items);
 
         // The window helpers show the same items: the chooser without a selected entry.
         QComboBox chooser;
@@ -107,9 +107,7 @@ private slots:
         QComboBox chooser;
         chooser.addItems(items);
         QVERIFY(writeItemsFromChooser(home.context, chooser, path, nullptr));
-        QStringList read;
-        QVERIFY(readItems(home.textFiles, path, &read));
-        QCOMPARE(read, items);
+        QCOMPARE(readItems(home.textFiles, path).value(), items);
         QCOMPARE(readBytes(path), gb18030Lines(items));
     }
 
@@ -117,9 +115,9 @@ private slots:
     {
         TestHome home;
         const QString missing = home.path(u"missing.txt"_s);
-        QStringList read{u"stale"_s};
-        QVERIFY(!readItems(home.textFiles, missing, &read));
-        QVERIFY(read.isEmpty());
+        const Result<QStringList> read = readItems(home.textFiles, missing);
+        QVERIFY(!read);
+        QCOMPARE(read.error(), readFailure);
 
         QComboBox chooser;
         chooser.addItem(u"old"_s);
@@ -142,7 +140,7 @@ private slots:
         // A parent that is a regular file stops the write even for root.
         QVERIFY(writeBytes(home.path(u"notafolder"_s), "x"));
         const QString path = home.path(u"notafolder/list.txt"_s);
-        QVERIFY(!writeItems(home.textFiles, path, {u"早饭"_s}));
+        QCOMPARE(writeItems(home.textFiles, path, {u"早饭"_s}).error(), readFailure);
 
         QComboBox chooser;
         chooser.addItem(u"早饭"_s);
@@ -169,7 +167,7 @@ private slots:
         {
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.isActive());
-            written = writeItems(home.textFiles, path, items);
+            written = bool(writeItems(home.textFiles, path, items));
         }
 
         QVERIFY(!written);

@@ -83,8 +83,7 @@ private slots:
         QCOMPARE(home.database.recordCount(), 0);
 
         QVERIFY(home.database.close(LedgerStore::alias));
-        QVERIFY(!ledger.append(entry(u"午饭"_s)));
-        QCOMPARE(ledger.lastError(), u"没有别名为 money 的数据库"_s);
+        QCOMPARE(ledger.append(entry(u"午饭"_s)).error(), u"没有别名为 money 的数据库"_s);
         QVERIFY(!ledger.goTo(1));
         QCOMPARE(ledger.recordCount(), 0);
         QCOMPARE(home.database.currentAlias(), u"other"_s);
@@ -139,8 +138,9 @@ private slots:
         QCOMPARE(home.database.recordCount(), 2);
 
         // A text longer than its field is refused with a message, never cut short.
-        QVERIFY(!ledger.append(entry(u"早饭"_s, 1, QString(5000, QLatin1Char('x')))));
-        QVERIFY(!ledger.lastError().isEmpty());
+        const Outcome tooLong = ledger.append(entry(u"早饭"_s, 1, QString(5000, QLatin1Char('x'))));
+        QVERIFY(!tooLong);
+        QVERIFY(!tooLong.error().isEmpty());
         QCOMPARE(home.database.recordCount(), 2);
     }
 

@@ -227,9 +227,8 @@ private slots:
         f.control<QComboBox>(u"组合框_项目"_s)->setEditText(u"奖金"_s);
         f.click(u"按钮_保存项目"_s);
         QCOMPARE(f.items(), (QStringList{u"奖金"_s, u"工资"_s}));
-        QStringList written;
-        QVERIFY(readItems(f.home.textFiles, f.session.itemsPath(RecordKind::Income), &written));
-        QCOMPARE(written, (QStringList{u"奖金"_s, u"工资"_s}));
+        QCOMPARE(readItems(f.home.textFiles, f.session.itemsPath(RecordKind::Income)).value(),
+                 (QStringList{u"奖金"_s, u"工资"_s}));
     }
 
     // Enter in a box must neither add the typed item to the list (保存 does that, at the top)

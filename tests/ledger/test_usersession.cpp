@@ -71,8 +71,9 @@ private slots:
         QVERIFY(Files::createDirectory(home.context.databaseDir()));
         const UserSession session(home.context.databaseDir(), u"甲"_s);
         QVERIFY(Files::writeAll(session.files().ledger, QByteArray(4096, 'x')));
-        QVERIFY(!session.openLedger(home.database));
-        QVERIFY(!home.database.lastError().isEmpty());
+        const Outcome opened = session.openLedger(home.database);
+        QVERIFY(!opened);
+        QVERIFY(!opened.error().isEmpty());
         QVERIFY(!home.database.isFileOpen(session.files().ledger));
         QCOMPARE(Files::readAll(session.files().ledger), QByteArray(4096, 'x'));
     }
@@ -101,16 +102,15 @@ private slots:
             if (listBlocked)
                 return Files::writeAll(path, "x").error();
             TableDatabase probe;
-            LedgerStore::createFile(probe, path, u"甲"_s);
-            return probe.lastError();
+            return LedgerStore::createFile(probe, path, u"甲"_s).error();
         }();
         QVERIFY(!reason.isEmpty());
 
         const Outcome lists = session.writeMissingItemLists();
-        const bool opened = session.openLedger(home.database);
+        const Outcome opened = session.openLedger(home.database);
         QCOMPARE(bool(lists), !listBlocked);
-        QCOMPARE(opened, listBlocked);
-        QCOMPARE(listBlocked ? lists.error() : home.database.lastError(), reason);
+        QCOMPARE(bool(opened), listBlocked);
+        QCOMPARE(listBlocked ? lists.error() : opened.error(), reason);
         for (const QString &file : {files.expenseItems, files.incomeItems, files.ledger})
             QCOMPARE(Files::fileExists(file), file != path);
     }

@@ -253,8 +253,8 @@ const Change createLedgerChange{
     [](const QString &folder) {
         auto database = std::make_shared<TableDatabase>();
         return std::function<bool(int)>([database, folder](int n) {
-            return LedgerStore::createFile(*database, QDir(folder).filePath(ledgerName(n)),
-                                           ledgerUser);
+            return bool(LedgerStore::createFile(*database, QDir(folder).filePath(ledgerName(n)),
+                                                ledgerUser));
         });
     },
     [](const QString &folder, int done) {
@@ -314,21 +314,21 @@ const Change itemListChange{
     20,
     [](const QString &folder) {
         TextFiles files;
-        return writeItems(files, QDir(folder).filePath(itemsName), itemsWritten(0));
+        return bool(writeItems(files, QDir(folder).filePath(itemsName), itemsWritten(0)));
     },
     [](const QString &folder) {
         auto files = std::make_shared<TextFiles>();
         return std::function<bool(int)>([files, folder](int n) {
-            return writeItems(*files, QDir(folder).filePath(itemsName), itemsWritten(n));
+            return bool(writeItems(*files, QDir(folder).filePath(itemsName), itemsWritten(n)));
         });
     },
     [](const QString &folder, int done) {
         TextFiles files;
-        QStringList items;
-        if (!readItems(files, QDir(folder).filePath(itemsName), &items))
+        const Result<QStringList> items = readItems(files, QDir(folder).filePath(itemsName));
+        if (!items)
             return u"the list cannot be read"_s;
-        if (items != itemsWritten(done) && items != itemsWritten(done + 1))
-            return u"%1 items, starting %2"_s.arg(items.size()).arg(items.value(0));
+        if (*items != itemsWritten(done) && *items != itemsWritten(done + 1))
+            return u"%1 items, starting %2"_s.arg(items->size()).arg(items->value(0));
         return QString();
     }};
 

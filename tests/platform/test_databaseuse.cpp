@@ -57,6 +57,30 @@ private slots:
         QCOMPARE(database.currentAlias(), u"a"_s);
     }
 
+    // The database to go back to was closed meanwhile: nothing is made current, and the last
+    // error stays the one the caller is about to tell.
+    void closedPreviousKeepsTheLastError()
+    {
+        TestHome home;
+        TableDatabase &database = home.database;
+        QVERIFY(database.open(databaseFile(home, u"a"_s), u"a"_s, u"p"_s));
+        QVERIFY(database.open(databaseFile(home, u"b"_s), u"b"_s, u"p"_s));
+        QVERIFY(database.makeCurrent(u"a"_s));
+        QString failure;
+        {
+            const DatabaseUse b(database, u"b"_s);
+            QVERIFY(b);
+            QVERIFY(database.close(u"a"_s));
+            QVERIFY(!database.isOpen(u"a"_s));
+            QVERIFY(!database.open(home.path(u"missing"_s), u"c"_s, u"p"_s));
+            failure = database.lastError();
+        }
+        QVERIFY(!failure.isEmpty());
+        QCOMPARE(database.lastError(), failure);
+        QVERIFY(database.isOpen(u"b"_s));
+        QVERIFY(!database.isOpen(QString()));
+    }
+
     void scopedDatabaseLivesAsLongAsTheGuard_data()
     {
         QTest::addColumn<bool>("otherOpen");

@@ -142,9 +142,8 @@ void checkOrder(bool stable)
     QFETCH(Order, expected);
 
     Fixture f(keys);
-    QCOMPARE(
-        sortReportList(&f.model, 0, {.ascending = ascending, .keyKind = kind, .stable = stable}),
-        u"排序完成"_s);
+    QVERIFY(
+        sortReportList(&f.model, 0, {.ascending = ascending, .keyKind = kind, .stable = stable}));
     QCOMPARE(f.sourceRows(), expected);
 }
 
@@ -179,7 +178,7 @@ void TestReportSort::refusalsInOrder_data()
     QTest::addColumn<bool>("hasList");
     QTest::addColumn<int>("column");
     QTest::addColumn<ReportSortKind>("kind");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expected"); // the refusal; none when the sort is done
     const QString notReport = u"该超级列表框不是报表类型"_s;
     const QString badColumn = u"错误的列索引"_s;
     const QString badKind = u"排序类型不对"_s;
@@ -193,8 +192,7 @@ void TestReportSort::refusalsInOrder_data()
     QTest::newRow("code 0") << true << 2 << code(0) << badKind;
     QTest::newRow("code 7") << true << 0 << code(7) << badKind;
     QTest::newRow("code 11") << true << 0 << code(11) << badKind;
-    QTest::newRow("last column, date-time")
-        << true << 2 << ReportSortKind::DateTime << u"排序完成"_s;
+    QTest::newRow("last column, date-time") << true << 2 << ReportSortKind::DateTime << QString();
 }
 
 void TestReportSort::refusalsInOrder()
@@ -206,8 +204,10 @@ void TestReportSort::refusalsInOrder()
 
     Fixture f({u"b"_s, u"a"_s});
     const quint64 revision = f.model.revision();
-    QCOMPARE(sortReportList(hasList ? &f.model : nullptr, column, {.keyKind = kind}), expected);
-    if (expected != u"排序完成")
+    const Outcome sorted = sortReportList(hasList ? &f.model : nullptr, column, {.keyKind = kind});
+    QCOMPARE(bool(sorted), expected.isEmpty());
+    QCOMPARE(sorted.error(), expected);
+    if (!sorted)
         QCOMPARE(f.model.revision(), revision); // a refused call changes nothing
 }
 
@@ -250,22 +250,21 @@ void TestReportSort::textOrder()
     QFETCH(Order, expected);
 
     Fixture f(keys);
-    QCOMPARE(sortReportList(&f.model, 0, {.ascending = ascending, .caseSensitive = caseSensitive}),
-             u"排序完成"_s);
+    QVERIFY(sortReportList(&f.model, 0, {.ascending = ascending, .caseSensitive = caseSensitive}));
     QCOMPARE(f.sourceRows(), expected);
 }
 
 void TestReportSort::shortListsComplete()
 {
     Fixture one({u"早饭"_s});
-    QCOMPARE(sortReportList(&one.model, 0), u"排序完成"_s);
+    QVERIFY(sortReportList(&one.model, 0));
     QCOMPARE(one.sourceRows(), Order{0});
 
     Fixture none({});
     const quint64 revision = none.model.revision();
-    QCOMPARE(sortReportList(&none.model, 0), u"排序完成"_s);
+    QVERIFY(sortReportList(&none.model, 0));
     QCOMPARE(none.model.revision(), revision);
-    QCOMPARE(sortReportList(&none.model, 3), u"错误的列索引"_s); // checks still come first
+    QCOMPARE(sortReportList(&none.model, 3).error(), u"错误的列索引"_s); // checks still come first
 }
 
 void TestReportSort::numberOrder_data()
@@ -355,10 +354,10 @@ void TestReportSort::dateOrder()
     Fixture f({u"2013-01-01 星期二"_s, u"2012-12-31 星期一"_s, u"2012-12-31"_s,
                u"1899-12-29 18:00"_s, u"1899-12-29 06:00"_s},
               1);
-    QCOMPARE(sortReportList(&f.model, 1, {.keyKind = ReportSortKind::DateTime}), u"排序完成"_s);
+    QVERIFY(sortReportList(&f.model, 1, {.keyKind = ReportSortKind::DateTime}));
     QCOMPARE(f.sourceRows(), (Order{4, 3, 2, 1, 0}));
     // As text the plain date, a prefix of the day text, comes first.
-    QCOMPARE(sortReportList(&f.model, 1), u"排序完成"_s);
+    QVERIFY(sortReportList(&f.model, 1));
     QCOMPARE(f.column(1),
              (QStringList{u"1899-12-29 06:00"_s, u"1899-12-29 18:00"_s, u"2012-12-31"_s,
                           u"2012-12-31 星期一"_s, u"2013-01-01 星期二"_s}));
@@ -422,7 +421,7 @@ void TestReportSort::sortsQueryRowsByWhatTheyHold()
 
     const QString title = model.columnTitle(column);
     const ReportSortKind kind = asText ? ReportSortKind::Text : sortKindForColumnTitle(title);
-    QCOMPARE(sortReportList(&model, column, {.keyKind = kind}), u"排序完成"_s);
+    QVERIFY(sortReportList(&model, column, {.keyKind = kind}));
     for (int row = 0; row < model.rowCount(); ++row) {
         const int source = expected.at(row);
         for (int c = 0; c < model.columnCount(); ++c)
@@ -477,7 +476,7 @@ void TestReportSort::matchesLiteralSelectionSort()
         const int keyColumn = random.bounded(2);
 
         Fixture f(keys, keyColumn, false);
-        QCOMPARE(sortReportList(&f.model, keyColumn, options), u"排序完成"_s);
+        QVERIFY(sortReportList(&f.model, keyColumn, options));
         const Order expected = literalSelectionSort(keys, options);
         if (f.sourceRows() != expected)
             QFAIL(qPrintable(u"round %1: keys %2, ascending %3, case %4"_s.arg(round)

@@ -200,7 +200,7 @@ private slots:
             const QStringList texts(periods->begin(), periods->end());
 
             const auto sums = LedgerTotals::perPeriod(database, texts);
-            QVERIFY2(sums, qPrintable(database.lastError()));
+            QVERIFY2(sums, qPrintable(sums.error()));
             QCOMPARE(sums->size(), size_t(texts.size()));
             for (qsizetype i = 0; i < texts.size(); ++i) {
                 const LedgerSums expected = recordByRecord(database, texts[i]);
@@ -262,10 +262,15 @@ private slots:
         TestHome home;
         openLedger(home, {});
         home.database.closeAll();
-        QVERIFY(!LedgerTotals::perPeriod(home.database, {u"2026"_s}));
-        QVERIFY(!LedgerTotals::perItem(home.database, {u"2026"_s}));
-        QVERIFY(!LedgerTotals::whole(home.database));
-        QVERIFY(!home.database.lastError().isEmpty());
+        const auto sums = LedgerTotals::perPeriod(home.database, {u"2026"_s});
+        QVERIFY(!sums);
+        QVERIFY(!sums.error().isEmpty());
+        const auto items = LedgerTotals::perItem(home.database, {u"2026"_s});
+        QVERIFY(!items);
+        QVERIFY(!items.error().isEmpty());
+        const auto whole = LedgerTotals::whole(home.database);
+        QVERIFY(!whole);
+        QVERIFY(!whole.error().isEmpty());
     }
 };
 

@@ -125,13 +125,14 @@ bool runQuery(TableDatabase &database, const QuerySelection &selection, ReportLi
               BarsAtRest &bars)
 {
     bars = {};
-    return RecordQuery::run(database, selection, list, [&bars](const RecordQuery::Progress &at) {
-        if (at.dayCount > 0)
-            bars.day = {at.day, at.dayCount};
-        if (at.record > 0)
-            bars.record = {at.record, at.recordCount};
-        return true;
-    });
+    return bool(
+        RecordQuery::run(database, selection, list, [&bars](const RecordQuery::Progress &at) {
+            if (at.dayCount > 0)
+                bars.day = {at.day, at.dayCount};
+            if (at.record > 0)
+                bars.record = {at.record, at.recordCount};
+            return true;
+        }));
 }
 
 ReportRow amountRow(const QString &category, double amount)

@@ -323,8 +323,8 @@ private slots:
                                home.clock, home.skin,      home.context.programDirectory};
             // Kept for as long as the program runs, as the main window keeps its session.
             const auto *login =
-                new UserAccounts::Login(UserAccounts(context).logIn(u"Bob"_s, u"Secret"_s));
-            return bool(login->answer);
+                new Result<UserSession>(UserAccounts(context).logIn(u"Bob"_s, u"Secret"_s));
+            return bool(*login);
         });
         QVERIFY(other.started());
 

@@ -48,7 +48,7 @@ private slots:
         TestHome home;
         prepareUsers(home, twoUsers);
         UserAccounts accounts(home.context);
-        QCOMPARE(accounts.check(name, password).problem, result);
+        QCOMPARE(accounts.check(name, password).code<Problem>(), result);
         QCOMPARE(accounts.exists(name), result != Problem::UnknownUser);
     }
 
@@ -57,9 +57,7 @@ private slots:
         TestHome home;
         prepareUsers(home, twoUsers);
         UserAccounts accounts(home.context);
-        const UserAccounts::Change change = accounts.add(u"张三"_s, u"新 密码"_s);
-        QVERIFY(change.usersChanged);
-        QCOMPARE(change.error, QString());
+        QVERIFY(accounts.add(u"张三"_s, u"新 密码"_s));
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, u"张三"_s}));
         QVERIFY(accounts.check(u"张三"_s, u"新 密码"_s));
 
@@ -76,9 +74,10 @@ private slots:
         TestHome home;
         prepareUsers(home, twoUsers);
         QVERIFY(QDir().mkdir(UserFiles::of(home.context.databaseDir(), u"carol"_s).ledger));
-        const UserAccounts::Change change = UserAccounts(home.context).add(u"carol"_s, u"p"_s);
-        QVERIFY(change.usersChanged);
-        QVERIFY(!change.error.isEmpty());
+        const Outcome added = UserAccounts(home.context).add(u"carol"_s, u"p"_s);
+        QCOMPARE(added.code<Problem>(), Problem::PartlyDone);
+        QVERIFY(UserAccounts::usersChanged(added));
+        QVERIFY(!added.error().isEmpty());
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s, u"carol"_s}));
     }
 
@@ -107,10 +106,9 @@ private slots:
         TestHome home;
         prepareUsers(home, twoUsers);
         UserAccounts accounts(home.context);
-        const UserAccounts::Answer answer =
-            accounts.changePassword(name, typed[0], typed[1], typed[2]);
-        QCOMPARE(answer.problem, problem);
-        QCOMPARE(answer.text, QString());
+        const Outcome answer = accounts.changePassword(name, typed[0], typed[1], typed[2]);
+        QCOMPARE(answer.code<Problem>(), problem);
+        QCOMPARE(answer.error(), QString());
         const bool changed = problem == Problem::None;
         QCOMPARE(bool(accounts.check(u"Bob"_s, u"neu"_s)), changed);
         QCOMPARE(bool(accounts.check(u"Bob"_s, u"Secret"_s)), !changed);
@@ -126,21 +124,21 @@ private slots:
         UserAccounts accounts(home.context);
         std::optional<UserSession> copy;
         {
-            const UserAccounts::Login login = accounts.logIn(u"Bob"_s, u"Secret"_s);
-            QVERIFY(login.answer);
-            QCOMPARE(login.session.userName(), u"Bob"_s);
-            copy = login.session;
+            const Result<UserSession> login = accounts.logIn(u"Bob"_s, u"Secret"_s);
+            QVERIFY(login);
+            QCOMPARE(login->userName(), u"Bob"_s);
+            copy = *login;
         }
-        const UserAccounts::Answer refused = accounts.logIn(u"Bob"_s, u"Secret"_s).answer;
-        QCOMPARE(refused.problem, Problem::LoggedInElsewhere);
-        QCOMPARE(refused.text, u"该用户已经在另一个窗口中登录。"_s);
-        QVERIFY(accounts.logIn(u"alice"_s, u"pw-a"_s).answer);
-        const UserAccounts::Change removal = accounts.remove(u"Bob"_s);
-        QVERIFY(!removal.usersChanged);
-        QCOMPARE(removal.error, u"该用户已经在另一个窗口中登录，不能删除。"_s);
+        const Result<UserSession> refused = accounts.logIn(u"Bob"_s, u"Secret"_s);
+        QCOMPARE(refused.outcome().code<Problem>(), Problem::LoggedInElsewhere);
+        QCOMPARE(refused.error(), u"该用户已经在另一个窗口中登录。"_s);
+        QVERIFY(accounts.logIn(u"alice"_s, u"pw-a"_s));
+        const Outcome removal = accounts.remove(u"Bob"_s);
+        QVERIFY(!UserAccounts::usersChanged(removal));
+        QCOMPARE(removal.error(), u"该用户已经在另一个窗口中登录，不能删除。"_s);
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"Bob"_s}));
         copy.reset();
-        QVERIFY(accounts.logIn(u"Bob"_s, u"Secret"_s).answer);
+        QVERIFY(accounts.logIn(u"Bob"_s, u"Secret"_s));
     }
 
     void removeTakesTheRecordAndTheFiles()
@@ -149,9 +147,7 @@ private slots:
         prepareUsers(home, {{u"alice"_s, u"pw-a"_s}, {u"Bob"_s, u"Secret"_s}, {u"bob"_s, u"s"_s}});
         for (const QString &name : {u"alice"_s, u"Bob"_s, u"bob"_s})
             createUserFiles(home, name);
-        const UserAccounts::Change change = UserAccounts(home.context).remove(u"Bob"_s);
-        QVERIFY(change.usersChanged);
-        QCOMPARE(change.error, QString());
+        QVERIFY(UserAccounts(home.context).remove(u"Bob"_s));
         QCOMPARE(storedNames(home), (QStringList{u"alice"_s, u"bob"_s}));
         QCOMPARE(filesIn(home.context.databaseDir()),
                  (QStringList{u"alice.men"_s, u"alice_支出项目.txt"_s, u"alice_收入项目.txt"_s,
@@ -170,9 +166,7 @@ private slots:
         for (const QString &path : {outside.ledger, outside.expenseItems, outside.incomeItems})
             QVERIFY(Files::writeAll(path, "keep"));
 
-        const UserAccounts::Change change = UserAccounts(home.context).remove(u"../x"_s);
-        QVERIFY(change.usersChanged);
-        QCOMPARE(change.error, QString());
+        QVERIFY(UserAccounts(home.context).remove(u"../x"_s));
         QCOMPARE(storedNames(home), QStringList{u"alice"_s});
         for (const QString &path : {outside.ledger, outside.expenseItems, outside.incomeItems})
             QCOMPARE(Files::readAll(path), QByteArray("keep"));

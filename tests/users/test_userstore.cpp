@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/files.h"
 #include "users/username.h"
 #include "users/userstore.h"
@@ -146,28 +148,21 @@ private slots:
         QVERIFY(!home.database.makeCurrent(u"elsewhere"_s));
         QVERIFY(store.open() && store.find(u"a"_s));
 
-        bool added = true;
-        bool changed = true;
-        QString afterAdd;
-        QString afterChange;
+        std::optional<Outcome> added;
+        std::optional<Outcome> changed;
         {
             ResourceLimit limit(RLIMIT_AS, littleMoreMemoryThanInUse());
             QVERIFY(limit.isActive());
             added = store.add(u"b"_s, u"2"_s);
-            afterAdd = store.lastError();
             changed = store.setPassword(u"3"_s);
-            afterChange = store.lastError();
         }
         const QString message = u"无法加密保存密码（可能是内存不足），密码没有保存。"_s;
-        QVERIFY(!added);
-        QCOMPARE(afterAdd, message);
-        QVERIFY(!changed);
-        QCOMPARE(afterChange, message);
+        QVERIFY(!*added);
+        QCOMPARE(added->error(), message);
+        QVERIFY(!*changed);
+        QCOMPARE(changed->error(), message);
         QCOMPARE(store.names(), QStringList{u"a"_s});
         QVERIFY(store.find(u"a"_s) && store.passwordMatches(u"1"_s));
-        // The next failure is the engine's own again.
-        QVERIFY(!store.find(u"nobody"_s));
-        QVERIFY(store.lastError() != message);
     }
 
     void fileUnsafeNames_data()
