@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 #include "platform/tabledatabase.h"
 
 // One entry of a user's ledger, in the field order of the file.
@@ -49,6 +52,15 @@ public:
     // Marks the current record deleted and purges, as one change; later records move down one
     // number.
     bool removeCurrent();
+
+    // Records by id, which stays theirs while other records are removed (TableDatabase).
+    using RecordId = TableDatabase::RecordId;
+    RecordId idOf(int recordNumber) const; // 0 when there is no such record
+    int numberOf(RecordId id) const;       // 0 when no record has the id
+    // Each in one transaction: all of the records or none.
+    bool removeRecords(const std::vector<RecordId> &ids);
+    bool restoreRecords(const std::vector<std::pair<RecordId, LedgerEntry>> &records);
+
     QString lastError() const { return m_database.lastError(); }
 
 private:
