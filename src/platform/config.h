@@ -13,6 +13,8 @@ inline const QString skinKey = QStringLiteral("皮肤");
 inline const QString hueKey = QStringLiteral("色调");
 inline const QString backgroundKey = QStringLiteral("背景");
 inline const QString currentUserKey = QStringLiteral("当前用户");
+// How many automatic backups of a ledger are kept; 0 turns them off. Absent until first set.
+inline const QString keptBackupsKey = QStringLiteral("自动备份份数");
 
 // The key's value converted to a number and truncated toward zero; the default when absent.
 // 色调 always comes back in 0–360: an angle outside it is taken modulo 360.

@@ -472,7 +472,9 @@ private slots:
         f.run();
         QCOMPARE(f.numbers(), (QList<int>{1, 3, 4, 5, 6}));
         f.modifyRow(2, [&f](ModifyRecordWindow *) {
-            f.home.dialogs.expect(u"删除后将无法恢复！！\r\n是否删除该记录？？"_s, Icon::Question);
+            f.home.dialogs.expect(
+                u"删除后，在注销或退出之前可以用“撤销”恢复。\r\n是否删除该记录？？"_s,
+                Icon::Question);
             QApplication::activeModalWidget()->findChild<QPushButton *>(u"按钮_删除"_s)->click();
         });
         QVERIFY(f.home.dialogs.done());
