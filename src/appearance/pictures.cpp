@@ -70,6 +70,10 @@ QString toolbarIconName(ToolbarIcon icon)
         return QStringLiteral("about");
     case ToolbarIcon::Exit:
         return QStringLiteral("exit");
+    case ToolbarIcon::Undo:
+        return QStringLiteral("undo");
+    case ToolbarIcon::Redo:
+        return QStringLiteral("redo");
     }
     return {};
 }

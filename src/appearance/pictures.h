@@ -46,6 +46,8 @@ enum class ToolbarIcon
     LogOut,
     About,
     Exit,
+    Undo,
+    Redo,
 };
 QIcon toolbarIcon(ToolbarIcon icon);
 

@@ -1,14 +1,18 @@
 #include "export/backupcommands.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
+#include "export/automaticbackup.h"
 #include "export/ledgerbackup.h"
+#include "ledger/ledgerhistory.h"
 #include "ledger/ledgerstore.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/config.h"
 #include "platform/databaseuse.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/widgets/longpass.h"
 #include "platform/tabledatabase.h"
 
@@ -16,10 +20,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Backups are saved to and restored from the folder where one was last chosen.
-QString backupFolder(const AppContext &context)
+// Backups are saved to and restored from the folder where one was last chosen. Before any was
+// chosen, a restore opens among the automatic backups once there are any.
+QString backupFolder(const AppContext &context, const UserSession &session,
+                     Dialogs::FileRequest::Kind kind)
 {
-    return Config::folder(context, Config::backupFolderKey);
+    const QString remembered = Config::folder(context, Config::backupFolderKey);
+    const QString automatic = AutomaticBackup::folder(context, session.userName());
+    if (kind == Dialogs::FileRequest::Kind::Open && remembered == context.programDirectory &&
+        Files::directoryExists(automatic))
+        return automatic;
+    return remembered;
 }
 
 Dialogs::FileRequest backupFileRequest(const UserSession &session, Dialogs::FileRequest::Kind kind,
@@ -35,14 +46,13 @@ Dialogs::FileRequest backupFileRequest(const UserSession &session, Dialogs::File
     return request;
 }
 
-// Checking a large backup takes a while: the busy cursor shows meanwhile, and the window paints.
-LedgerBackup::Restore::Check prepareShowingBusy(LedgerBackup::Restore &restore,
-                                                const QString &backupPath)
+// Checking a large ledger or backup takes a while: the busy cursor shows meanwhile, and the
+// windows paint. `work` gets what to call now and then while it checks.
+template <typename Work> auto showingBusy(Work work)
 {
     // User input waits: the main window's commands are not locked during the check.
     const LongPass busy(nullptr, {});
-    return restore.prepare(
-        backupPath, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    return work([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 } // namespace
@@ -59,8 +69,9 @@ void BackupCommands::backUp()
         return;
     }
     const Dialogs::FileResult chosen = dialogs.file(
-        m_parent, backupFileRequest(m_session, Dialogs::FileRequest::Kind::Save,
-                                    u"请选择备份数据的保存路径！"_s, backupFolder(m_context)));
+        m_parent, backupFileRequest(
+                      m_session, Dialogs::FileRequest::Kind::Save, u"请选择备份数据的保存路径！"_s,
+                      backupFolder(m_context, m_session, Dialogs::FileRequest::Kind::Save)));
     if (!chosen.confirmed)
         return;
     Config::rememberFolder(m_context, Config::backupFolderKey, chosen.path);
@@ -75,14 +86,16 @@ void BackupCommands::restore()
 {
     Dialogs &dialogs = m_context.dialogs;
     const Dialogs::FileResult chosen = dialogs.file(
-        m_parent, backupFileRequest(m_session, Dialogs::FileRequest::Kind::Open,
-                                    u"请选择需要恢复数据的路径！"_s, backupFolder(m_context)));
+        m_parent, backupFileRequest(
+                      m_session, Dialogs::FileRequest::Kind::Open, u"请选择需要恢复数据的路径！"_s,
+                      backupFolder(m_context, m_session, Dialogs::FileRequest::Kind::Open)));
     if (!chosen.confirmed)
         return;
     Config::rememberFolder(m_context, Config::backupFolderKey, chosen.path);
 
     LedgerBackup::Restore restore(m_context.database, m_session);
-    const LedgerBackup::Restore::Check check = prepareShowingBusy(restore, chosen.path);
+    const LedgerBackup::Restore::Check check = showingBusy(
+        [&](const auto &whileChecking) { return restore.prepare(chosen.path, whileChecking); });
     switch (check) {
     case LedgerBackup::Restore::Check::Usable:
         break;
@@ -97,9 +110,47 @@ void BackupCommands::restore()
     if (dialogs.message(m_parent, u"恢复后将覆盖所有数据！！请确认恢复该备份？？"_s,
                         Dialogs::Icon::Question, Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
+    const QString safetyCopy =
+        AutomaticBackup::dueBackup(m_context, m_session, AutomaticBackup::Occasion::BeforeRestore);
+    bool kept = false;
+    if (!safetyCopy.isEmpty()) {
+        const Outcome written = writeAutomaticBackup(safetyCopy);
+        kept = bool(written);
+        if (!kept && dialogs.message(m_parent,
+                                     u"恢复前无法备份现有的数据：\n"_s + written.error() +
+                                         u"\n仍然恢复吗？现有的数据将被覆盖，无法找回。"_s,
+                                     Dialogs::Icon::Question,
+                                     Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
+            return;
+    }
     const Outcome replaced = restore.replace();
-    if (replaced)
-        dialogs.message(m_parent, u"数据恢复成功！！"_s, Dialogs::Icon::Information);
-    else
+    if (!replaced) {
         dialogs.message(m_parent, replaced.error(), Dialogs::Icon::Error);
+        return;
+    }
+    // The records the steps name are gone with the ledger they were in.
+    m_session.history().clear();
+    QString told = u"数据恢复成功！！"_s;
+    if (kept)
+        told += u"\n恢复前的数据已备份为 %1，需要时可以用“恢复备份”找回。"_s.arg(
+            QDir::toNativeSeparators(safetyCopy));
+    dialogs.message(m_parent, told, Dialogs::Icon::Information);
+}
+
+void BackupCommands::backUpOnLeaving()
+{
+    const QString due =
+        AutomaticBackup::dueBackup(m_context, m_session, AutomaticBackup::Occasion::Leaving);
+    if (due.isEmpty())
+        return;
+    if (const Outcome written = writeAutomaticBackup(due); !written)
+        m_context.dialogs.message(m_parent, u"自动备份没有完成：\n"_s + written.error(),
+                                  Dialogs::Icon::Warning);
+}
+
+Outcome BackupCommands::writeAutomaticBackup(const QString &path)
+{
+    return showingBusy([&](const auto &whileChecking) {
+        return AutomaticBackup::write(m_context, m_session, path, whileChecking);
+    });
 }

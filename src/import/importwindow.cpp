@@ -310,6 +310,8 @@ void ImportWindow::importRecords()
     case LedgerImport::Appended::Status::Done:
         break;
     }
+    // One step of 撤销 takes the whole import back.
+    m_session.history().noteAppended(m_context.database, appended.count);
     // The records are in: the same plan must not be imported twice.
     const std::optional<ImportPlan> plan = std::exchange(m_plan, std::nullopt);
     dropPlan(u"已导入 %1 条记录（记录号 %2 至 %3）。"_s.arg(appended.count)

@@ -1,7 +1,7 @@
 #include "ledger/addrecordwindow.h"
 
 #include "ledger/itemchoosers.h"
-#include "ledger/ledgerstore.h"
+#include "ledger/ledgerhistory.h"
 #include "ledger/recordinputs.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
@@ -45,11 +45,10 @@ void AddRecordWindow::addRecord()
     if (!RecordInputs::checkEntry(m_context, this, inputs))
         return;
 
-    LedgerStore ledger(m_context.database);
     const LedgerEntry entry =
         RecordInputs::enteredEntry(inputs, m_ui->日期框, categoryText(m_kind));
-    if (const Outcome appended = ledger.append(entry); !appended) {
-        showError(appended.error());
+    if (const Outcome added = m_session.history().add(m_context.database, entry); !added) {
+        showError(added.error());
         return;
     }
     m_context.dialogs.message(this, QStringLiteral("添加记录成功！"), Dialogs::Icon::None);

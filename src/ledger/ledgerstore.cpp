@@ -116,3 +116,37 @@ void LedgerStore::close()
     if (m_database.isOpen(alias))
         m_database.close(alias);
 }
+
+LedgerStore::RecordId LedgerStore::idOf(int recordNumber) const
+{
+    RecordId id = 0;
+    onLedger([&] {
+        id = m_database.recordId(recordNumber);
+        return true;
+    });
+    return id;
+}
+
+int LedgerStore::numberOf(RecordId id) const
+{
+    int number = 0;
+    onLedger([&] {
+        number = m_database.recordNumber(id);
+        return true;
+    });
+    return number;
+}
+
+Outcome LedgerStore::removeRecords(const std::vector<RecordId> &ids)
+{
+    return onLedger([&] { return m_database.removeRecords(ids); });
+}
+
+Outcome LedgerStore::restoreRecords(const std::vector<std::pair<RecordId, LedgerEntry>> &records)
+{
+    std::vector<std::pair<RecordId, QList<QVariant>>> values;
+    values.reserve(records.size());
+    for (const auto &[id, entry] : records)
+        values.emplace_back(id, valuesOf(entry));
+    return onLedger([&] { return m_database.restoreRecords(values); });
+}

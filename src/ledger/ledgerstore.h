@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/outcome.h"
@@ -61,6 +62,14 @@ public:
     Outcome removeCurrent();
     // Closes the ledger; nothing reaches it until it is opened again.
     void close();
+
+    // Records by id, which stays theirs while other records are removed (TableDatabase).
+    using RecordId = TableDatabase::RecordId;
+    RecordId idOf(int recordNumber) const; // 0 when there is no such record
+    int numberOf(RecordId id) const;       // 0 when no record has the id
+    // Each in one transaction: all of the records or none.
+    Outcome removeRecords(const std::vector<RecordId> &ids);
+    Outcome restoreRecords(const std::vector<std::pair<RecordId, LedgerEntry>> &records);
 
 private:
     // Runs `work` with the ledger current; a failure, with the engine's text, when the ledger is

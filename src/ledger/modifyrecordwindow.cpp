@@ -2,6 +2,7 @@
 
 #include "ledger/daytext.h"
 #include "ledger/itemchoosers.h"
+#include "ledger/ledgerhistory.h"
 #include "ledger/recordinputs.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
@@ -12,6 +13,10 @@
 #include "ui_modifyrecordwindow.h"
 
 namespace {
+
+// A deleted record comes back through 撤销 until the user leaves.
+const QString deleteQuestion =
+    QStringLiteral("删除后，在注销或退出之前可以用“撤销”恢复。\r\n是否删除该记录？？");
 
 std::optional<RecordKind> kindOf(const QString &category)
 {
@@ -59,22 +64,16 @@ ModifyRecordWindow::~ModifyRecordWindow() = default;
 bool ModifyRecordWindow::loadRecord()
 {
     LedgerStore ledger(m_context.database);
-    if (!positionRecord(ledger))
+    if (const Outcome found = ledger.goTo(m_recordNumber); !found) {
+        showError(found.error());
         return false;
+    }
     const LedgerEntry entry = ledger.readCurrent();
     m_ui->日期框->setDate(DayText::toDate(entry.day).date());
     m_ui->组合框_项目->setEditText(entry.item);
     m_ui->编辑框_金额->setText(Conversions::numberToText(entry.amount, 2));
     m_ui->编辑框_备注->setPlainText(entry.remark);
     return true;
-}
-
-bool ModifyRecordWindow::positionRecord(LedgerStore &ledger)
-{
-    const Outcome found = ledger.goTo(m_recordNumber);
-    if (!found)
-        showError(found.error());
-    return bool(found);
 }
 
 void ModifyRecordWindow::changeRecord()
@@ -89,28 +88,24 @@ void ModifyRecordWindow::changeRecord()
                                   Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
 
-    LedgerStore ledger(m_context.database);
-    if (!positionRecord(ledger))
-        return;
     const LedgerEntry entry = RecordInputs::enteredEntry(inputs, m_ui->日期框, m_category);
-    if (const Outcome rewritten = ledger.rewriteCurrent(entry); !rewritten) {
+    if (const Outcome rewritten =
+            m_session.history().rewrite(m_context.database, m_recordNumber, entry);
+        !rewritten) {
         showError(rewritten.error());
         return;
     }
-    emit recordChanged(ledger.readCurrent());
+    emit recordChanged(LedgerStore(m_context.database).readCurrent());
     close();
 }
 
 void ModifyRecordWindow::deleteRecord()
 {
-    if (m_context.dialogs.message(
-            this, QStringLiteral("删除后将无法恢复！！\r\n是否删除该记录？？"),
-            Dialogs::Icon::Question, Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
+    if (m_context.dialogs.message(this, deleteQuestion, Dialogs::Icon::Question,
+                                  Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
-    LedgerStore ledger(m_context.database);
-    if (!positionRecord(ledger))
-        return;
-    if (const Outcome removed = ledger.removeCurrent(); !removed) {
+    if (const Outcome removed = m_session.history().remove(m_context.database, m_recordNumber);
+        !removed) {
         showError(removed.error());
         return;
     }

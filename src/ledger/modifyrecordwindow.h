@@ -39,8 +39,6 @@ private:
     void deleteRecord();
     void saveTypedItem();
     void editItems();
-    // The edited record made current again, or false with the error shown.
-    bool positionRecord(LedgerStore &ledger);
     void showError(const QString &text);
 
     std::unique_ptr<Ui::ModifyRecordWindow> m_ui;

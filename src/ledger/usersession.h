@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ledger/ledgerhistory.h"
 #include "ledger/recordkind.h"
 #include "ledger/userfiles.h"
 #include "platform/outcome.h"
@@ -35,8 +36,13 @@ public:
     // engine's text, when any of that fails.
     Outcome openLedger(TableDatabase &database) const;
 
+    // The user's changes to the ledger since this login, shared by the copies of the session.
+    // The session is handed around read-only; its history is what changes.
+    LedgerHistory &history() const { return *m_history; }
+
 private:
     QString m_userName;
     UserFiles m_files;
     std::shared_ptr<const FileLock> m_lock;
+    std::shared_ptr<LedgerHistory> m_history = std::make_shared<LedgerHistory>();
 };

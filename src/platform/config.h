@@ -18,6 +18,8 @@ inline const QString currentUserKey = QStringLiteral("当前用户");
 inline const QString spreadsheetFolderKey = QStringLiteral("表格文件夹");
 inline const QString csvFolderKey = QStringLiteral("CSV文件夹");
 inline const QString backupFolderKey = QStringLiteral("备份文件夹");
+// How many automatic backups of a ledger are kept; 0 turns them off. Absent until first set.
+inline const QString keptBackupsKey = QStringLiteral("自动备份份数");
 
 // The key's value converted to a number and truncated toward zero; the default when absent.
 // 色调 always comes back in 0–360: an angle outside it is taken modulo 360.

@@ -63,6 +63,25 @@ void RecordNumbers::remove(const std::vector<Id> &ids)
     countRemoved();
 }
 
+void RecordNumbers::restore(const std::vector<Id> &ids)
+{
+    std::vector<Range> left;
+    auto id = ids.begin();
+    for (Range range : m_removed) {
+        for (; id != ids.end() && *id <= range.last; ++id) {
+            if (*id < range.first)
+                continue;
+            if (*id > range.first)
+                left.push_back({range.first, *id - 1});
+            range.first = *id + 1;
+        }
+        if (range.first <= range.last)
+            left.push_back(range);
+    }
+    m_removed = std::move(left);
+    countRemoved();
+}
+
 void RecordNumbers::countRemoved()
 {
     m_before.assign(1, 0);

@@ -34,6 +34,8 @@ public:
     void appended(Id last) { m_highest = last; }
     // The records with these ids (ascending) are gone.
     void remove(const std::vector<Id> &ids);
+    // Records removed before are back under these ids (ascending, each within a removed range).
+    void restore(const std::vector<Id> &ids);
 
 private:
     void countRemoved();

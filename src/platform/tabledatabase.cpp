@@ -462,22 +462,28 @@ bool TableDatabase::purgeMarked(bool withCurrent)
         if (at == removed.end() || *at != id)
             removed.insert(at, id);
     }
-    RecordNumbers after = table->numbers;
+    return endRemoval(*table, removed, code);
+}
+
+bool TableDatabase::endRemoval(OpenTable &table, const std::vector<long long> &removed, int code)
+{
+    const auto succeeded = [](int result) { return result == SQLITE_OK || result == SQLITE_DONE; };
+    RecordNumbers after = table.numbers;
     after.remove(removed);
     if (succeeded(code) && !removed.empty())
-        code = table->storePurged(table->numbers.removed(), after);
-    QString error = succeeded(code) ? QString() : table->failure(code);
+        code = table.storePurged(table.numbers.removed(), after);
+    QString error = succeeded(code) ? QString() : table.failure(code);
     if (error.isEmpty())
-        error = table->commitChange();
+        error = table.commitChange();
     if (!error.isEmpty()) {
-        table->rollBack();
+        table.rollBack();
         return fail(error);
     }
     if (removed.empty())
         return true;
-    table->numbers = std::move(after);
-    table->cache.clear();
-    table->current = std::min(table->current, table->recordCount());
+    table.numbers = std::move(after);
+    table.cache.clear();
+    table.current = std::min(table.current, table.recordCount());
     return true;
 }
 

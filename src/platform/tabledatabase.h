@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/tablefields.h"
@@ -137,6 +138,19 @@ public:
     // Marks the current record deleted and purges, in one transaction: either both or neither.
     bool removeCurrent();
 
+    // A record's id: it stays the record's while other records are removed and renumbered, and
+    // no other record is ever given it. On the current database.
+    using RecordId = long long;
+    RecordId recordId(int recordNumber) const; // 0 when there is no such record
+    int recordNumber(RecordId id) const;       // 0 when no record has the id
+    // Removes the records with these ids in one transaction: all of them or, on failure, none.
+    // Later records move down; the current record number is kept, clamped to the new count.
+    bool removeRecords(const std::vector<RecordId> &ids);
+    // Puts removed records back under their ids, and so in their places in file order, in one
+    // transaction: all of them or none. An id that a record has, or one never given, fails the
+    // call. Positions on the last one put back.
+    bool restoreRecords(const std::vector<std::pair<RecordId, QList<QVariant>>> &records);
+
     // A test of selectRecords() on one field.
     using FieldTest = ::FieldTest;
     // One record of a selection as the statement read it; valid while the receiver runs.
@@ -181,6 +195,9 @@ private:
     bool fail(const QString &message) const;
     // purge(), with the current record removed as well in the same transaction when asked.
     bool purgeMarked(bool withCurrent);
+    // Ends the transaction of a removal that came to `code`: the purged ranges written and
+    // committed, and the record numbers taken in; rolled back on any failure.
+    bool endRemoval(OpenTable &table, const std::vector<long long> &removed, int code);
 
     std::map<QString, std::unique_ptr<OpenTable>> m_databases;
     QString m_current;

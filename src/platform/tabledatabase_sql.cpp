@@ -113,6 +113,15 @@ QString insertQuery(int fieldCount, int rows)
                                                        records.join(u", "_s));
 }
 
+QString restoreQuery(int fieldCount)
+{
+    QStringList parameters;
+    for (int position = 1; position <= fieldCount + 1; ++position)
+        parameters.append(u"?%1"_s.arg(position));
+    return u"INSERT INTO records (id, %1) VALUES (%2)"_s.arg(allColumns(fieldCount).join(u", "_s),
+                                                             parameters.join(u", "_s));
+}
+
 QString updateQuery(const std::vector<int> &positions)
 {
     QStringList assignments;

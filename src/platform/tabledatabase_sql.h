@@ -89,6 +89,8 @@ inline const QString clearPurged = QStringLiteral("DELETE FROM purged");
 QString blockQuery(int fieldCount);
 // Inserts `rows` records of all fields in one statement.
 QString insertQuery(int fieldCount, int rows);
+// Inserts one record of all fields under the id ?1, the fields from ?2 on.
+QString restoreQuery(int fieldCount);
 // Sets the fields at these positions to ?1, ?2 … of the record with id ?n+1.
 QString updateQuery(const std::vector<int> &positions);
 inline const QString markRecord = QStringLiteral("UPDATE records SET deleted = 1 WHERE id = ?1");

@@ -11,6 +11,7 @@
 #include "import/importwindow.h"
 #include "ledger/addrecordwindow.h"
 #include "ledger/itemeditorwindow.h"
+#include "ledger/ledgerhistory.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/clock.h"
@@ -26,6 +27,8 @@
 #include "shell/projectpage.h"
 #include "shell/settingswindow.h"
 #include "ui_mainwindow.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -80,16 +83,17 @@ void MainWindow::setUpCommands()
     }
 
     using Pictures::ToolbarIcon;
-    using namespace Qt::StringLiterals;
     const struct
     {
         QAction *action;
         ToolbarIcon icon;
         void (MainWindow::*run)();
-        QLatin1StringView keys; // shown beside the menu item
+        QLatin1StringView keys; // shown beside the menu item; more than one apart by "; "
     } commands[] = {
         {m_ui->actionAddExpense, ToolbarIcon::AddExpense, &MainWindow::addExpense, "Ctrl+N"_L1},
         {m_ui->actionAddIncome, ToolbarIcon::AddIncome, &MainWindow::addIncome, "Ctrl+Shift+N"_L1},
+        {m_ui->actionUndo, ToolbarIcon::Undo, &MainWindow::undo, "Ctrl+Z"_L1},
+        {m_ui->actionRedo, ToolbarIcon::Redo, &MainWindow::redo, "Ctrl+Y; Ctrl+Shift+Z"_L1},
         {m_ui->actionEditExpenseItems, ToolbarIcon::ExpenseItems, &MainWindow::editExpenseItems,
          ""_L1},
         {m_ui->actionEditIncomeItems, ToolbarIcon::IncomeItems, &MainWindow::editIncomeItems,
@@ -107,9 +111,11 @@ void MainWindow::setUpCommands()
     };
     for (const auto &command : commands) {
         command.action->setIcon(Pictures::toolbarIcon(command.icon));
-        command.action->setShortcut(QKeySequence(QString(command.keys)));
+        command.action->setShortcuts(QKeySequence::listFromString(QString(command.keys)));
         connect(command.action, &QAction::triggered, this, command.run);
     }
+    connect(&m_session.history(), &LedgerHistory::changed, this, &MainWindow::showUndoState);
+    showUndoState();
 }
 
 void MainWindow::setUpStatusBar()
@@ -215,6 +221,40 @@ void MainWindow::importRecords()
     openModally(new ImportWindow(m_context, m_session, this));
 }
 
+void MainWindow::undo()
+{
+    stepThroughHistory(true);
+}
+
+void MainWindow::redo()
+{
+    stepThroughHistory(false);
+}
+
+void MainWindow::stepThroughHistory(bool backwards)
+{
+    LedgerHistory &history = m_session.history();
+    const QString step = backwards ? history.undoText() : history.redoText();
+    // No window showing records is open now: the message tells what changed.
+    if (const Outcome done =
+            backwards ? history.undo(m_context.database) : history.redo(m_context.database))
+        m_context.dialogs.message(this, (backwards ? u"已撤销："_s : u"已重做："_s) + step,
+                                  Dialogs::Icon::Information);
+    else
+        m_context.dialogs.message(this, done.error(), Dialogs::Icon::Error);
+}
+
+void MainWindow::showUndoState()
+{
+    const LedgerHistory &history = m_session.history();
+    m_ui->actionUndo->setEnabled(history.canUndo());
+    m_ui->actionUndo->setToolTip(history.canUndo() ? u"撤销："_s + history.undoText()
+                                                   : u"没有可以撤销的修改"_s);
+    m_ui->actionRedo->setEnabled(history.canRedo());
+    m_ui->actionRedo->setToolTip(history.canRedo() ? u"重做："_s + history.redoText()
+                                                   : u"没有可以重做的修改"_s);
+}
+
 void MainWindow::openModally(QDialog *window)
 {
     // Each window deletes itself when closed.
@@ -229,8 +269,10 @@ bool MainWindow::confirmExit()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_leaving || confirmExit()) {
-        m_leaving = true;
+    if (m_leaving) {
+        event->accept();
+    } else if (confirmExit()) {
+        leave();
         event->accept();
     } else {
         event->ignore();
@@ -241,9 +283,15 @@ void MainWindow::exitProgram()
 {
     if (!confirmExit())
         return;
-    m_leaving = true;
+    leave();
     emit exitRequested();
     close();
+}
+
+void MainWindow::leave()
+{
+    m_leaving = true;
+    BackupCommands(m_context, m_session, this).backUpOnLeaving();
 }
 
 void MainWindow::logOut()
@@ -253,8 +301,8 @@ void MainWindow::logOut()
         Dialogs::Buttons::OkCancel, QStringLiteral("注销用户"));
     if (answer != Dialogs::Answer::Ok)
         return;
+    leave();
     m_context.database.closeAll();
-    m_leaving = true;
     // The login window comes up before this one goes, so the program keeps a window.
     emit logoutRequested();
     close();

@@ -54,10 +54,17 @@ private:
     void backUp();
     void restoreBackup();
     void importRecords();
+    // 撤销 and 重做: the last change to the ledger since login, taken back or made again.
+    void undo();
+    void redo();
+    void stepThroughHistory(bool backwards);
+    void showUndoState();
     void addRecord(RecordKind kind);
     bool confirmExit();
     void logOut();
     void exitProgram();
+    // The user confirmed leaving, by logout or exit: the automatic backup, when one is due.
+    void leave();
     void openModally(QDialog *window);
 
     std::unique_ptr<Ui::MainWindow> m_ui;

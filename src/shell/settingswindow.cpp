@@ -2,6 +2,7 @@
 
 #include "appearance/pictures.h"
 #include "appearance/skin.h"
+#include "export/automaticbackup.h"
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/config.h"
@@ -55,6 +56,8 @@ void SettingsWindow::load()
     m_ui->组合框_皮肤->setCurrentIndex(m_rememberedSkin);
     m_ui->滑块条1->setValue(m_rememberedHue);
     m_ui->滑块条1->setEnabled(m_ui->组合框_皮肤->currentIndex() != 0);
+    m_ui->数值框_自动备份->setMaximum(AutomaticBackup::mostKept);
+    m_ui->数值框_自动备份->setValue(AutomaticBackup::keptCount(m_context));
 
     if (const Outcome opened = UserStore(m_context).open(); !opened) {
         m_context.dialogs.message(this, opened.error(), Dialogs::Icon::Error);
@@ -118,6 +121,10 @@ void SettingsWindow::confirm()
     // The built-in skin keeps the hue stored before.
     if (written && skin != 0)
         written = Config::write(m_context, Config::hueKey, m_ui->滑块条1->value());
+    // 配置.ini gets the key once the user chooses a count other than the one in effect.
+    if (const int kept = m_ui->数值框_自动备份->value();
+        written && kept != AutomaticBackup::keptCount(m_context))
+        written = AutomaticBackup::setKeptCount(m_context, kept);
     if (!written) {
         m_context.dialogs.message(this, written.error(), Dialogs::Icon::Error);
         return;

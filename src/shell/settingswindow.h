@@ -11,7 +11,8 @@ namespace Ui {
 class SettingsWindow;
 }
 
-// Background, skin and hue with a live preview, and the logged-in user's password.
+// Background, skin and hue with a live preview, how many automatic backups are kept, and the
+// logged-in user's password.
 // Opened modally from the main window, its parent: the skin preview attaches the main window,
 // and the background preview goes to it through backgroundPreviewed(). The user store is open
 // while the window is.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include "export/automaticbackup.h"
 #include "ledger/daytext.h"
 #include "ledger/ledgerstore.h"
 #include "platform/files.h"
@@ -213,8 +215,16 @@ private slots:
         home.dialogs.expectFile({true, backup});
         home.dialogs.expect(u"恢复后将覆盖所有数据！！请确认恢复该备份？？"_s,
                             Dialogs::Icon::Question);
-        home.dialogs.expect(u"数据恢复成功！！"_s, Dialogs::Icon::Information);
+        // The ledger as it was before the restore is kept among the automatic backups.
+        const QString safetyCopy = AutomaticBackup::folder(home.context, u"小明"_s) + u"小明_"_s +
+                                   home.clock.time.toString(u"yyyy-MM-dd_HHmm"_s) +
+                                   u"_恢复前.mbk"_s;
+        home.dialogs.expect(
+            u"数据恢复成功！！\n恢复前的数据已备份为 %1，需要时可以用“恢复备份”找回。"_s.arg(
+                QDir::toNativeSeparators(safetyCopy)),
+            Dialogs::Icon::Information);
         clickCommand(main, u"actionRestore"_s);
+        QVERIFY(Files::fileExists(safetyCopy));
         QCOMPARE(home.database.currentAlias(), LedgerStore::alias);
         QCOMPARE(home.database.recordCount(), 3);
 

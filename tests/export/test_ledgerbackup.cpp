@@ -72,6 +72,13 @@ struct Home
     }
 
     QStringList databaseFiles() const { return folderEntries(home.context.databaseDir()); }
+    // The files, and the folder of the automatic backups beside them, in the folder's order.
+    static QStringList withBackupFolder(QStringList files)
+    {
+        files.append(u"备份"_s);
+        files.sort(Qt::CaseInsensitive);
+        return files;
+    }
 
     void restoreFrom(const QString &path)
     {
@@ -171,12 +178,17 @@ private slots:
         QCOMPARE(home.records(), changed);
 
         home.home.dialogs.expect(question, Dialogs::Icon::Question);
-        home.home.dialogs.expect(u"数据恢复成功！！"_s, Dialogs::Icon::Information);
+        home.home.dialogs.expect(
+            u"数据恢复成功！！\n恢复前的数据已备份为 %1，需要时可以用“恢复备份”找回。"_s.arg(
+                QDir::toNativeSeparators(
+                    home.home.path(u"Database/备份/甲/甲_2012-03-09_1000_恢复前.mbk"_s))),
+            Dialogs::Icon::Information);
         home.restoreFrom(backup);
         QVERIFY(home.home.dialogs.done());
         QVERIFY(home.ledgerIsCurrent());
         QCOMPARE(home.records(), saved);
-        QCOMPARE(home.databaseFiles(), files);
+        // Beside the ledger: the folder of the automatic backups, with the copy before the restore.
+        QCOMPARE(home.databaseFiles(), Home::withBackupFolder(files));
 
         const QList<Dialogs::FileRequest> requests = home.home.dialogs.fileRequests();
         QCOMPARE(requests.size(), 3);
@@ -376,7 +388,7 @@ private slots:
         QVERIFY(home.home.dialogs.done());
         QVERIFY(home.ledgerIsCurrent());
         QCOMPARE(home.records(), records);
-        QCOMPARE(home.databaseFiles(), files);
+        QCOMPARE(home.databaseFiles(), Home::withBackupFolder(files));
     }
 
     void backupOfAnEmptyLedgerIsRefused()

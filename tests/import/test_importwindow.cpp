@@ -112,6 +112,11 @@ private slots:
         // The file said by its titles what each column holds: nothing to remember.
         QCOMPARE(IniFile::read(f.home.context.configPath(), u"导入"_s, u"日期列"_s, u"-"_s),
                  u"-"_s);
+        // One step of 撤销 takes the whole import back, and 重做 brings it again.
+        QVERIFY(f.session.history().undo(f.home.database));
+        QVERIFY(f.records().isEmpty());
+        QVERIFY(f.session.history().redo(f.home.database));
+        QCOMPARE(f.records().size(), 6);
     }
 
     void cancelledQuestionsChangeNothingOfTheirs_data()

@@ -32,7 +32,8 @@ const QList<LedgerEntry> sampleLedger = {
 };
 
 const QString changeQuestion = u"是否修改当前记录？？"_s;
-const QString deleteQuestion = u"删除后将无法恢复！！\r\n是否删除该记录？？"_s;
+const QString deleteQuestion =
+    u"删除后，在注销或退出之前可以用“撤销”恢复。\r\n是否删除该记录？？"_s;
 
 // A user's ledger and the modify window opened for one of its records.
 class ModifyFixture

@@ -563,7 +563,9 @@ private slots:
         f.run();
         QCOMPARE(f.numbers(), (QList<int>{1, 3, 4, 5, 6}));
         f.modifyRow(2, [&f](ModifyRecordWindow *) {
-            f.home.dialogs.expect(u"删除后将无法恢复！！\r\n是否删除该记录？？"_s, Icon::Question);
+            f.home.dialogs.expect(
+                u"删除后，在注销或退出之前可以用“撤销”恢复。\r\n是否删除该记录？？"_s,
+                Icon::Question);
             QApplication::activeModalWidget()->findChild<QPushButton *>(u"按钮_删除"_s)->click();
         });
         QVERIFY(f.home.dialogs.done());
@@ -582,7 +584,9 @@ private slots:
         QVERIFY(f.results->rowCount() > 1);
         f.start->setDate(today.addDays(1));
         f.modifyRow(0, [&f](ModifyRecordWindow *) {
-            f.home.dialogs.expect(u"删除后将无法恢复！！\r\n是否删除该记录？？"_s, Icon::Question);
+            f.home.dialogs.expect(
+                u"删除后，在注销或退出之前可以用“撤销”恢复。\r\n是否删除该记录？？"_s,
+                Icon::Question);
             f.home.dialogs.expect(u"开始日期 不能比 结束日期晚！！"_s, Icon::Error);
             QApplication::activeModalWidget()->findChild<QPushButton *>(u"按钮_删除"_s)->click();
         });
@@ -615,7 +619,9 @@ private slots:
         QCOMPARE(f.balanceColour(), QColor(255, 0, 0));
 
         f.modifyRow(1, [&f](ModifyRecordWindow *modify) {
-            f.home.dialogs.expect(u"删除后将无法恢复！！\r\n是否删除该记录？？"_s, Icon::Question);
+            f.home.dialogs.expect(
+                u"删除后，在注销或退出之前可以用“撤销”恢复。\r\n是否删除该记录？？"_s,
+                Icon::Question);
             modify->findChild<QPushButton *>(u"按钮_删除"_s)->click();
         });
         QVERIFY(f.home.dialogs.done());

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -318,13 +319,37 @@ private slots:
         };
         const auto *menu = window->findChild<QMenu *>(u"菜单"_s);
         QCOMPARE(menu->title(), u"菜单(&M)"_s);
+        // … and 撤销 and 重做, for which the toolbar has no room, in a group after the first, and
+        // 导入 after 备份数据.
         QStringList menuNames = names(actions);
+        for (const QString &name : {QString(), u"actionRedo"_s, u"actionUndo"_s})
+            menuNames.insert(3, name);
         menuNames.insert(menuNames.indexOf(u"actionBackup"_s) + 1, u"actionImport"_s);
         QCOMPARE(names(menu->actions()), menuNames);
         auto *import = window->findChild<QAction *>(u"actionImport"_s);
         QVERIFY(import);
         QCOMPARE(import->text(), u"导入(&T)"_s);
         QVERIFY(!toolbar->widgetForAction(import));
+        const std::pair<QString, QString> undoRedo[] = {{u"actionUndo"_s, u"撤销(&U)"_s},
+                                                        {u"actionRedo"_s, u"重做(&Y)"_s}};
+        for (const auto &[name, text] : undoRedo)
+            QCOMPARE(window->findChild<QAction *>(name)->text(), text);
+        QCOMPARE(window->findChild<QAction *>(u"actionUndo"_s)->shortcuts(),
+                 QList<QKeySequence>{QKeySequence(u"Ctrl+Z"_s)});
+        QCOMPARE(window->findChild<QAction *>(u"actionRedo"_s)->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(u"Ctrl+Y"_s), QKeySequence(u"Ctrl+Shift+Z"_s)}));
+        // No two commands share an access key or a shortcut.
+        QStringList keys;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            keys.append(action->text().section(u'&', 1, 1).left(1));
+            for (const QKeySequence &shortcut : action->shortcuts()) {
+                if (!shortcut.isEmpty())
+                    keys.append(shortcut.toString());
+            }
+        }
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
         QCOMPARE(actions.size(), qsizetype(std::size(table)));
         for (qsizetype index = 0; index < actions.size(); ++index) {
             QAction *action = actions[index];
@@ -495,6 +520,79 @@ private slots:
             QTRY_VERIFY(!window);
         QCOMPARE(home.dialogs.shown().size(), 1);
         delete window;
+    }
+
+    // 撤销 and 重做 are offered exactly while there is something to take back or make again, and
+    // say what they did.
+    void undoAndRedoCommands()
+    {
+        TestHome home;
+        const UserSession session = logIn(home);
+        QPointer<MainWindow> window = showMainWindow(home, session);
+        auto *undo = window->findChild<QAction *>(u"actionUndo"_s);
+        auto *redo = window->findChild<QAction *>(u"actionRedo"_s);
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+
+        QVERIFY(session.history().add(
+            home.database, {u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, {}}));
+        const QString step = u"添加记录 2012-03-09 星期五 支出 早饭 4.50"_s;
+        QVERIFY(undo->isEnabled() && !redo->isEnabled());
+        QCOMPARE(undo->toolTip(), u"撤销："_s + step);
+        home.dialogs.expect(u"已撤销："_s + step, Dialogs::Icon::Information);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window, QKeySequence(u"Ctrl+Z"_s));
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(LedgerStore(home.database).recordCount(), 0);
+        QVERIFY(!undo->isEnabled() && redo->isEnabled());
+
+        home.dialogs.expect(u"已重做："_s + step, Dialogs::Icon::Information);
+        QTest::keySequence(window, QKeySequence(u"Ctrl+Shift+Z"_s));
+        QVERIFY(home.dialogs.done());
+        QCOMPARE(LedgerStore(home.database).recordCount(), 1);
+        QVERIFY(undo->isEnabled() && !redo->isEnabled());
+        delete window;
+    }
+
+    // Leaving keeps a backup of the ledger among the automatic backups; one that fails is told
+    // once and the user leaves all the same.
+    void leavingBacksUp_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<bool>("fails");
+        for (const QString &by : {u"logout"_s, u"exit command"_s, u"title bar"_s}) {
+            QTest::addRow("%s", qPrintable(by)) << by << false;
+            QTest::addRow("%s, failing", qPrintable(by)) << by << true;
+        }
+    }
+    void leavingBacksUp()
+    {
+        QFETCH(QString, by);
+        QFETCH(bool, fails);
+        TestHome home;
+        const UserSession session = logIn(home);
+        QVERIFY(LedgerStore(home.database)
+                    .append({u"2012-03-09 星期五"_s, LedgerStore::expense, u"早饭"_s, 4.5, {}}));
+        const QByteArray ledger = Files::readAll(session.files().ledger);
+        const QString folder = home.context.databaseDir() + u"备份"_s;
+        if (fails)
+            QVERIFY(Files::writeAll(folder, "x"));
+        QPointer<MainWindow> window = showMainWindow(home, session);
+
+        home.dialogs.expect(by == u"logout"_s ? logoutQuestion : exitQuestion,
+                            Dialogs::Icon::Question);
+        if (fails) {
+            const Outcome refused = Files::createPrivateDirectory(folder);
+            home.dialogs.expect(u"自动备份没有完成：\n"_s + refused.error(),
+                                Dialogs::Icon::Warning);
+        }
+        if (by == u"title bar"_s)
+            window->close();
+        else
+            trigger(window, by == u"logout"_s ? u"actionLogOut"_s : u"actionExit"_s);
+        QVERIFY(home.dialogs.done());
+        QTRY_VERIFY(!window);
+        if (!fails)
+            QCOMPARE(Files::readAll(folder + u"/甲/甲_2012-03-09_1000.mbk"_s), ledger);
     }
 
     void logoutAndLoginAsAnotherUser()

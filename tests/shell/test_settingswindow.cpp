@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -289,6 +290,35 @@ private slots:
                              fixture.stored(Config::backgroundKey)}),
                  skinHueBackground);
         QCOMPARE(fixture.home.skin.described(), calls);
+    }
+
+    // The count of automatic backups is shown, and stored by 确认 once it differs from the
+    // one in effect; 0 reads as no backups.
+    void keptBackups_data()
+    {
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("afterwards"); // in 配置.ini
+        QTest::newRow("default left alone") << Stored{} << 10 << 10 << absent;
+        QTest::newRow("default changed") << Stored{} << 10 << 3 << 3;
+        QTest::newRow("turned off") << Stored{{Config::keptBackupsKey, 5}} << 5 << 0 << 0;
+    }
+    void keptBackups()
+    {
+        QFETCH(Stored, stored);
+        QFETCH(int, shown);
+        QFETCH(int, chosen);
+        QFETCH(int, afterwards);
+        Fixture fixture(stored);
+        fixture.open();
+        auto *count = fixture.find<QSpinBox>(u"数值框_自动备份"_s);
+        QCOMPARE(count->value(), shown);
+        count->setValue(chosen);
+        if (chosen == 0)
+            QCOMPARE(count->text(), u"不备份"_s);
+        fixture.closeWith(u"按钮1"_s);
+        QCOMPARE(fixture.stored(Config::keptBackupsKey), afterwards);
     }
 
     void cancel_data()

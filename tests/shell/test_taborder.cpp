@@ -44,7 +44,7 @@ const QHash<QString, QStringList> &orders()
         {u"settingswindow.ui"_s,
          {u"组合框_背景"_s, u"按钮_选择"_s, u"组合框_皮肤"_s, u"滑块条1"_s, u"按钮_默认"_s,
           u"选择框_用户"_s, u"编辑框_修_旧密码"_s, u"编辑框_修_新密码1"_s, u"编辑框_修_新密码2"_s,
-          u"按钮1"_s, u"按钮2"_s}},
+          u"数值框_自动备份"_s, u"按钮1"_s, u"按钮2"_s}},
         {u"addrecordwindow.ui"_s, recordInputs + QStringList{u"选择框1"_s, u"按钮1"_s, u"按钮2"_s}},
         {u"querywindow.ui"_s,
          {u"选择框1"_s, u"日期框_查询_开始"_s, u"日期框_查询_结束"_s, u"单选框1"_s, u"单选框2"_s,
