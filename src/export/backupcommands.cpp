@@ -10,11 +10,9 @@
 #include "ledger/usersession.h"
 #include "platform/appcontext.h"
 #include "platform/config.h"
-#include "platform/databaseuse.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/widgets/longpass.h"
-#include "platform/tabledatabase.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,15 +31,15 @@ QString backupFolder(const AppContext &context, const UserSession &session,
     return remembered;
 }
 
-Dialogs::FileRequest backupFileRequest(const UserSession &session, Dialogs::FileRequest::Kind kind,
-                                       const QString &title, const QString &folder)
+Dialogs::FileRequest backupFileRequest(const AppContext &context, const UserSession &session,
+                                       Dialogs::FileRequest::Kind kind, const QString &title)
 {
     Dialogs::FileRequest request;
     request.kind = kind;
     request.title = title;
     request.fileName = session.userName() + u"_BAK.mbk"_s;
     request.filter = u"备份文件 (*.mbk);;所有文件 (*)"_s;
-    request.folder = folder;
+    request.folder = backupFolder(context, session, kind);
     request.defaultSuffix = u"mbk"_s;
     return request;
 }
@@ -69,9 +67,8 @@ void BackupCommands::backUp()
         return;
     }
     const Dialogs::FileResult chosen = dialogs.file(
-        m_parent, backupFileRequest(
-                      m_session, Dialogs::FileRequest::Kind::Save, u"请选择备份数据的保存路径！"_s,
-                      backupFolder(m_context, m_session, Dialogs::FileRequest::Kind::Save)));
+        m_parent, backupFileRequest(m_context, m_session, Dialogs::FileRequest::Kind::Save,
+                                    u"请选择备份数据的保存路径！"_s));
     if (!chosen.confirmed)
         return;
     Config::rememberFolder(m_context, Config::backupFolderKey, chosen.path);
@@ -86,9 +83,8 @@ void BackupCommands::restore()
 {
     Dialogs &dialogs = m_context.dialogs;
     const Dialogs::FileResult chosen = dialogs.file(
-        m_parent, backupFileRequest(
-                      m_session, Dialogs::FileRequest::Kind::Open, u"请选择需要恢复数据的路径！"_s,
-                      backupFolder(m_context, m_session, Dialogs::FileRequest::Kind::Open)));
+        m_parent, backupFileRequest(m_context, m_session, Dialogs::FileRequest::Kind::Open,
+                                    u"请选择需要恢复数据的路径！"_s));
     if (!chosen.confirmed)
         return;
     Config::rememberFolder(m_context, Config::backupFolderKey, chosen.path);
