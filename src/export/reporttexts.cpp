@@ -62,6 +62,11 @@ QString ReportTexts::fileText(int row, int column) const
     return text;
 }
 
+void ReportTexts::fileTextUtf8(int row, int column, QByteArray &utf8) const
+{
+    Conversions::writeUtf8(fileText(row, column), utf8);
+}
+
 void ReportTexts::fileRow(int row, QStringList &cells) const
 {
     cells.resize(columnCount());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,8 @@ public:
     // would run as a formula (one beginning with "=", "+", "-", "@", a tab or a CR) gets a
     // leading "'", which keeps it plain text there; numbers, negative ones too, stay as shown.
     QString fileText(int row, int column) const;
+    // fileText() as UTF-8, written over `utf8`, whose room is kept.
+    void fileTextUtf8(int row, int column, QByteArray &utf8) const;
     // Fills `cells` with the file texts of one row.
     void fileRow(int row, QStringList &cells) const;
     // The number an amount cell holds, as it shows (two decimals). A cell of an amount column

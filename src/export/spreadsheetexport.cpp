@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "export/exportprogress.h"
@@ -11,6 +13,7 @@
 #include "export/reporttexts.h"
 #include "export/xlsdocument.h"
 #include "platform/databaseuse.h"
+#include "platform/passpace.h"
 #include "platform/privatefolder.h"
 #include "platform/tabledatabase.h"
 
@@ -45,20 +48,20 @@ QList<FieldDefinition> fieldsFor(const QStringList &titles)
 
 Outcome copyRows(TableDatabase &database, const ReportTexts &list, ExportProgress &progress)
 {
-    // The records of a batch keep their lists from batch to batch.
     const int rows = list.rowCount();
     const int columns = list.columnCount();
-    std::vector<QList<QVariant>> batch;
+    PassPace pace;
     for (int first = 0; first < rows; first += rowsPerBatch) {
-        batch.resize(std::size_t(std::min(rowsPerBatch, rows - first)), QList<QVariant>(columns));
-        for (int row = first; row < first + int(batch.size()); ++row) {
-            QList<QVariant> &cells = batch[std::size_t(row - first)];
-            for (int column = 0; column < columns; ++column)
-                cells[column] = list.fileText(row, column);
-            progress.advance(row + 1);
-        }
-        if (!database.appendRecords(batch))
+        const int count = std::min(rowsPerBatch, rows - first);
+        const bool appended = database.appendTexts(
+            std::size_t(count), [&](std::size_t index, std::span<QByteArray> texts) {
+                for (int column = 0; column < columns; ++column)
+                    list.fileTextUtf8(first + int(index), column, texts[std::size_t(column)]);
+            });
+        if (!appended)
             return Outcome::failure(database.lastError());
+        if (pace.due())
+            progress.tell(first + count);
     }
     return Outcome::success();
 }

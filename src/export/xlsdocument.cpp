@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <cstring>
+#include <string_view>
+
 #include "platform/gb18030.h"
 
 using namespace Qt::StringLiterals;
@@ -36,14 +39,37 @@ QStringList closingLines()
 
 namespace {
 
-void appendAscii(QString &lines, const char *ascii)
+// The markup around the cells of a row.
+constexpr std::string_view rowStart =
+    "<tr height=19 style='mso-height-source:userset;height:14.25pt'>\r\n";
+constexpr std::string_view firstCellStart =
+    "<td height=19 class=xl24 width=72 style='height:14.25pt;width:54pt'>";
+constexpr std::string_view cellStart =
+    "<td class=xl24 width=72 style='border-left:none;width:54pt'>";
+constexpr std::string_view cellEnd = "</td>\r\n";
+constexpr std::string_view rowEnd = "</tr>\r\n";
+// The longest markup of one character ("&amp;").
+constexpr qsizetype longestMarkup = 5;
+
+// Writes into room made beforehand: a row of UTF-8 goes in without a call per piece.
+struct Utf8Writer
 {
-    lines += QLatin1StringView(ascii);
+    char *out;
+    void append(QByteArrayView bytes)
+    {
+        std::memcpy(out, bytes.data(), std::size_t(bytes.size()));
+        out += bytes.size();
+    }
+};
+
+void appendAscii(QString &lines, std::string_view ascii)
+{
+    lines += QLatin1StringView(ascii.data(), qsizetype(ascii.size()));
 }
 
-void appendAscii(QByteArray &lines, const char *ascii)
+void appendAscii(Utf8Writer &lines, std::string_view ascii)
 {
-    lines += ascii;
+    lines.append(QByteArrayView(ascii.data(), qsizetype(ascii.size())));
 }
 
 char16_t unitAt(QStringView text, qsizetype i)
@@ -63,7 +89,7 @@ template <class Lines, class Text> void appendMarkup(Lines &markup, Text text)
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = unitAt(text, i);
-        const char *replacement = nullptr;
+        std::string_view replacement;
         switch (unit) {
         case u'&':
             replacement = "&amp;";
@@ -93,16 +119,13 @@ template <class Lines, class Text> void appendMarkup(Lines &markup, Text text)
 
 template <class Lines, class Cells> void appendRowOf(Lines &lines, const Cells &cells)
 {
-    appendAscii(lines, "<tr height=19 style='mso-height-source:userset;height:14.25pt'>\r\n");
+    appendAscii(lines, rowStart);
     for (qsizetype column = 0; column < qsizetype(cells.size()); ++column) {
-        appendAscii(lines, column == 0
-                               ? "<td height=19 class=xl24 width=72 "
-                                 "style='height:14.25pt;width:54pt'>"
-                               : "<td class=xl24 width=72 style='border-left:none;width:54pt'>");
+        appendAscii(lines, column == 0 ? firstCellStart : cellStart);
         appendMarkup(lines, cells[column]);
-        appendAscii(lines, "</td>\r\n");
+        appendAscii(lines, cellEnd);
     }
-    appendAscii(lines, "</tr>\r\n");
+    appendAscii(lines, rowEnd);
 }
 
 } // namespace
@@ -121,7 +144,14 @@ void appendRow(QString &lines, const QStringList &cells)
 
 void appendRow(QByteArray &utf8Lines, std::span<const QByteArrayView> cells)
 {
-    appendRowOf(utf8Lines, cells);
+    qsizetype longest = qsizetype(rowStart.size() + rowEnd.size());
+    for (const QByteArrayView cell : cells)
+        longest += qsizetype(firstCellStart.size() + cellEnd.size()) + longestMarkup * cell.size();
+    const qsizetype start = utf8Lines.size();
+    utf8Lines.resize(start + longest);
+    Utf8Writer writer{utf8Lines.data() + start};
+    appendRowOf(writer, cells);
+    utf8Lines.truncate(writer.out - utf8Lines.constData());
 }
 
 } // namespace XlsDocument

@@ -1,6 +1,7 @@
 #include "platform/conversions.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -215,6 +216,18 @@ double roundedNumber(double value, int decimals)
     const double magnitude =
         textToNumber(digits + u'e' + QString::number(qsizetype(zeros) - decimals));
     return value < 0 ? -magnitude : magnitude;
+}
+
+void writeUtf8(const QString &text, QByteArray &utf8)
+{
+    // The encoder writes a lone surrogate as U+FFFD, not as toUtf8()'s '?'.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        utf8 = text.toUtf8();
+        return;
+    }
+    utf8.resize(text.size() * 3);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
 }
 
 } // namespace Conversions

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -27,5 +28,8 @@ QString numberToText(double value, int decimals, bool thousandsSeparator = false
 // The number that numberToText(value, decimals) writes, as textToNumber reads it back: what a
 // list that shows the text sorts and sums by. A value that is not finite stays as it is.
 double roundedNumber(double value, int decimals);
+// The bytes text.toUtf8() gives (a lone surrogate as '?'), written over `utf8`, whose room is
+// kept: a pass over many texts allocates nothing per text.
+void writeUtf8(const QString &text, QByteArray &utf8);
 
 } // namespace Conversions

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace Gb18030 {
@@ -119,28 +120,12 @@ void Encoder::append(QByteArray &bytes, QStringView text)
     // of the plane ("&#65535;"), ten for a pair's.
     bytes.resize(start + 8 * text.size() + 2);
     char *out = bytes.data() + start;
-    const auto put = [&](char32_t code, quint32 sequence) {
-        if (sequence < 0x80) {
-            *out++ = char(sequence);
-        } else if (sequence <= 0xFFFF) {
-            *out++ = char(sequence >> 8);
-            *out++ = char(sequence);
-        } else if (m_beyondGbk == BeyondGbk::CharacterReferences) {
-            out = putReference(out, code);
-        } else {
-            *out++ = char(sequence >> 24);
-            *out++ = char(sequence >> 16);
-            *out++ = char(sequence >> 8);
-            *out++ = char(sequence);
-        }
-    };
-
     const char16_t *in = text.utf16();
     const char16_t *const end = in + text.size();
     if (m_highSurrogate != 0 && in != end) {
         if (QChar::isLowSurrogate(*in)) {
             const char32_t code = QChar::surrogateToUcs4(m_highSurrogate, *in++);
-            put(code, beyondPlane(code));
+            out = put(out, code, beyondPlane(code));
         } else {
             *out++ = substitute;
         }
@@ -154,14 +139,14 @@ void Encoder::append(QByteArray &bytes, QStringView text)
             break;
         const char16_t unit = *in++;
         if (!QChar::isSurrogate(unit)) {
-            put(unit, packed[unit]);
+            out = put(out, unit, packed[unit]);
         } else if (QChar::isLowSurrogate(unit)) {
             *out++ = substitute;
         } else if (in == end) {
             m_highSurrogate = unit;
         } else if (QChar::isLowSurrogate(*in)) {
             const char32_t code = QChar::surrogateToUcs4(unit, *in++);
-            put(code, beyondPlane(code));
+            out = put(out, code, beyondPlane(code));
         } else {
             *out++ = substitute;
         }
@@ -169,33 +154,82 @@ void Encoder::append(QByteArray &bytes, QStringView text)
     bytes.truncate(out - bytes.data());
 }
 
+char *Encoder::put(char *out, char32_t code, quint32 sequence) const
+{
+    if (sequence < 0x80) {
+        *out++ = char(sequence);
+    } else if (sequence <= 0xFFFF) {
+        *out++ = char(sequence >> 8);
+        *out++ = char(sequence);
+    } else if (m_beyondGbk == BeyondGbk::CharacterReferences) {
+        out = putReference(out, code);
+    } else {
+        *out++ = char(sequence >> 24);
+        *out++ = char(sequence >> 16);
+        *out++ = char(sequence >> 8);
+        *out++ = char(sequence);
+    }
+    return out;
+}
+
 void Encoder::appendUtf8(QByteArray &bytes, QByteArrayView utf8)
 {
-    // Every byte of a character beyond ASCII is 0x80 or above: such a run is whole characters
-    // (or bytes that are none, which the converter reads as it would inside the whole text).
-    const qsizetype size = utf8.size();
-    qsizetype at = 0;
-    while (at < size) {
-        const qsizetype asciiStart = at;
-        while (at < size && uchar(utf8[at]) < 0x80)
-            ++at;
-        if (at > asciiStart) {
-            if (m_highSurrogate != 0) {
-                bytes += substitute;
-                m_highSurrogate = 0;
-            }
-            bytes.append(utf8.sliced(asciiStart, at - asciiStart));
-            continue;
-        }
-        while (at < size && uchar(utf8[at]) >= 0x80)
-            ++at;
-        m_decoded.resize(at - asciiStart);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        m_decoded.truncate(
-            decoder.appendToBuffer(m_decoded.data(), utf8.sliced(asciiStart, at - asciiStart)) -
-            m_decoded.data());
-        append(bytes, m_decoded);
+    const Table &packed = table();
+    const qsizetype start = bytes.size();
+    // Room for the longest form of every byte: one that is no character reads as U+FFFD, eight
+    // bytes as a reference ("&#65533;"); and one for the substitute of a waiting surrogate.
+    bytes.resize(start + 8 * utf8.size() + 1);
+    char *out = bytes.data() + start;
+    const auto *in = reinterpret_cast<const uchar *>(utf8.data());
+    const uchar *const end = in + utf8.size();
+    // A UTF-8 text holds no half of a pair.
+    if (m_highSurrogate != 0 && in != end) {
+        *out++ = substitute;
+        m_highSurrogate = 0;
     }
+    const auto follows = [](uchar byte) { return (byte & 0xC0) == 0x80; };
+    while (in != end) {
+        // Most of an export's text is ASCII markup: eight bytes at a time where they are all ASCII.
+        for (quint64 word; end - in >= 8; in += 8, out += 8) {
+            std::memcpy(&word, in, 8);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+            std::memcpy(out, in, 8);
+        }
+        while (in != end && *in < 0x80)
+            *out++ = char(*in++);
+        if (in == end)
+            break;
+        // A well-formed sequence is read here; anything else, and all after it, the way Qt's
+        // converter reads it, which decides how many bytes each replacement character stands for.
+        const qsizetype left = end - in;
+        char32_t code = 0;
+        int length = 0;
+        if (in[0] >= 0xC2 && in[0] <= 0xDF && left >= 2 && follows(in[1])) {
+            code = char32_t(in[0] & 0x1F) << 6 | (in[1] & 0x3F);
+            length = 2;
+        } else if ((in[0] & 0xF0) == 0xE0 && left >= 3 && follows(in[1]) && follows(in[2])) {
+            code = char32_t(in[0] & 0x0F) << 12 | char32_t(in[1] & 0x3F) << 6 | (in[2] & 0x3F);
+            length = code >= 0x800 && !QChar::isSurrogate(code) ? 3 : 0;
+        } else if (in[0] >= 0xF0 && in[0] <= 0xF4 && left >= 4 && follows(in[1]) &&
+                   follows(in[2]) && follows(in[3])) {
+            code = char32_t(in[0] & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12 |
+                   char32_t(in[2] & 0x3F) << 6 | (in[3] & 0x3F);
+            length = code >= 0x10000 && code <= 0x10FFFF ? 4 : 0;
+        }
+        if (length == 0) {
+            bytes.truncate(out - bytes.data());
+            m_decoded =
+                QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                         QStringConverter::Flag::ConvertInitialBom)
+                    .decode(QByteArrayView(in, left));
+            append(bytes, m_decoded);
+            return;
+        }
+        in += length;
+        out = put(out, code, code <= 0xFFFF ? packed[code] : beyondPlane(code));
+    }
+    bytes.truncate(out - bytes.data());
 }
 
 } // namespace Gb18030

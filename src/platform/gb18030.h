@@ -34,13 +34,17 @@ public:
 
     // Appends the bytes of `text` to `bytes`.
     void append(QByteArray &bytes, QStringView text);
-    // The same for a text in UTF-8, read as Qt's UTF-8 converter reads it.
+    // The same for a text in UTF-8, read as Qt's UTF-8 converter reads it; a byte order mark is
+    // kept as the character it is.
     void appendUtf8(QByteArray &bytes, QByteArrayView utf8);
 
 private:
+    // Writes the character's bytes (`sequence`, packed) or its reference.
+    char *put(char *out, char32_t code, quint32 sequence) const;
+
     BeyondGbk m_beyondGbk;
     char16_t m_highSurrogate = 0;
-    // The characters of a run beyond ASCII, read from UTF-8.
+    // The rest of a UTF-8 text from its first malformed sequence on, as the converter reads it.
     QString m_decoded;
 };
 

@@ -1,12 +1,11 @@
 #include "platform/opentable.h"
 
-#include <QStringEncoder>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iterator>
 
+#include "platform/conversions.h"
 #include "platform/tabledatabase_sql.h"
 #include "platform/tableerrors.h"
 #include "platform/tablefile.h"
@@ -460,14 +459,23 @@ QString OpenTable::bindStored(SqliteStatement &statement, int parameter, int pos
     const QString &text = *static_cast<const QString *>(value.constData());
     if (characterCount(text) > field.maxLength)
         return tooLongText(field);
-    // toUtf8() writes a lone surrogate as '?', which the encoder would not.
-    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
-        utf8 = text.toUtf8();
-    } else {
-        utf8.resize(text.size() * 3);
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        utf8.truncate(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
-    }
+    Conversions::writeUtf8(text, utf8);
+    sqlite3_bind_text(statement.get(), parameter, utf8.constData(), int(utf8.size()),
+                      SQLITE_STATIC);
+    return {};
+}
+
+QString OpenTable::bindUtf8(SqliteStatement &statement, int parameter, int position,
+                            const QByteArray &utf8) const
+{
+    const FieldDefinition &field = fields[position - 1];
+    if (field.type != FieldDefinition::Type::Text)
+        return u"字段“%1”不是文本字段，不能写入文本"_s.arg(field.name);
+    // Counting characters costs a pass; a text of no more bytes than characters allowed fits.
+    if (utf8.size() > field.maxLength && std::count_if(utf8.cbegin(), utf8.cend(), [](char byte) {
+                                             return (byte & 0xC0) != 0x80;
+                                         }) > field.maxLength)
+        return tooLongText(field);
     sqlite3_bind_text(statement.get(), parameter, utf8.constData(), int(utf8.size()),
                       SQLITE_STATIC);
     return {};

@@ -88,6 +88,9 @@ struct OpenTable
     // stay untouched until the statement has run: a large batch allocates nothing per value.
     QString bindStored(SqliteStatement &statement, int parameter, int position,
                        const QVariant &value, QByteArray &utf8) const;
+    // A text field's UTF-8 text, bound as bindStored() binds it.
+    QString bindUtf8(SqliteStatement &statement, int parameter, int position,
+                     const QByteArray &utf8) const;
     QString failure(int code) const;
 
 private:

@@ -51,14 +51,21 @@ QString amountText(double value)
     const double cents = std::round(value * 100);
     if (std::fabs(cents) >= exactCents)
         return Conversions::numberToText(value, 2);
-    const qint64 whole = static_cast<qint64>(std::fabs(cents));
-    QString text = QString::number(whole / 100);
-    text += u'.';
-    text += QChar(static_cast<char16_t>(u'0' + whole % 100 / 10));
-    text += QChar(static_cast<char16_t>(u'0' + whole % 10));
+    // Written from the last digit back into a buffer: a list asks for the texts of many rows.
+    qint64 whole = static_cast<qint64>(std::fabs(cents));
+    std::array<char16_t, 24> buffer;
+    char16_t *const end = buffer.data() + buffer.size();
+    char16_t *at = end;
+    for (int decimal = 0; decimal < 2; ++decimal, whole /= 10)
+        *--at = static_cast<char16_t>(u'0' + whole % 10);
+    *--at = u'.';
+    do {
+        *--at = static_cast<char16_t>(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
     if (cents < 0)
-        text.prepend(u'-');
-    return text;
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
 }
 
 } // namespace
@@ -241,17 +248,22 @@ void ReportListModel::clear()
 
 QString ReportListModel::text(int row, int column) const
 {
-    const ReportCell value = cell(row, column);
-    switch (value.kind()) {
+    // Straight from the column's payload, without a cell in between: views and exports ask for
+    // the text of every cell they show or write.
+    if (!validCell(row, column))
+        return {};
+    const ColumnCells &cells = m_cells[column];
+    const quint64 payload = cells.payloads[row];
+    switch (cells.kinds[row]) {
     case ReportCell::Kind::Empty:
         return {};
     case ReportCell::Kind::Text:
     case ReportCell::Kind::Day:
-        return value.text();
+        return m_texts.at(static_cast<qsizetype>(payload));
     case ReportCell::Kind::Amount:
-        return amountText(value.number());
+        return amountText(std::bit_cast<double>(payload));
     case ReportCell::Kind::WholeNumber:
-        return QString::number(value.wholeNumber());
+        return QString::number(static_cast<qint64>(payload));
     }
     return {};
 }

@@ -270,6 +270,51 @@ bool TableDatabase::appendRecords(const std::vector<QList<QVariant>> &records)
 bool TableDatabase::appendRecords(std::size_t count, const RecordSource &recordAt,
                                   const std::function<bool(std::size_t written)> &whileWriting)
 {
+    QList<QVariant> values;
+    return appendBound(
+        count,
+        [&](OpenTable &table, SqliteStatement &statement, std::size_t index, int first) -> QString {
+            recordAt(index, values);
+            const int fieldCount = table.fieldCount();
+            if (values.size() != fieldCount)
+                return u"记录需要 %1 个值，给出了 %2 个"_s.arg(fieldCount).arg(values.size());
+            for (int position = 1; position <= fieldCount; ++position) {
+                const int parameter = first + position - 1;
+                if (QString error =
+                        table.bindStored(statement, parameter, position, values[position - 1],
+                                         table.insertTexts[std::size_t(parameter - 1)]);
+                    !error.isEmpty())
+                    return error;
+            }
+            return {};
+        },
+        whileWriting);
+}
+
+bool TableDatabase::appendTexts(std::size_t count, const TextSource &textsAt,
+                                const std::function<bool(std::size_t written)> &whileWriting)
+{
+    return appendBound(
+        count,
+        [&](OpenTable &table, SqliteStatement &statement, std::size_t index, int first) -> QString {
+            const int fieldCount = table.fieldCount();
+            const std::span<QByteArray> texts(table.insertTexts.data() + (first - 1),
+                                              std::size_t(fieldCount));
+            textsAt(index, texts);
+            for (int position = 1; position <= fieldCount; ++position) {
+                if (QString error = table.bindUtf8(statement, first + position - 1, position,
+                                                   texts[std::size_t(position - 1)]);
+                    !error.isEmpty())
+                    return error;
+            }
+            return {};
+        },
+        whileWriting);
+}
+
+bool TableDatabase::appendBound(std::size_t count, const RowBinder &bindRow,
+                                const std::function<bool(std::size_t written)> &whileWriting)
+{
     OpenTable *table = currentOrFail();
     if (table == nullptr)
         return false;
@@ -303,7 +348,6 @@ bool TableDatabase::appendRecords(std::size_t count, const RecordSource &recordA
     Id first = 0;
     Id last = 0;
     bool stopped = false;
-    QList<QVariant> values;
     for (std::size_t done = 0; done < count && error.isEmpty();) {
         if (whileWriting && !whileWriting(done)) {
             stopped = true;
@@ -311,18 +355,8 @@ bool TableDatabase::appendRecords(std::size_t count, const RecordSource &recordA
         }
         const std::size_t rows = count - done >= perStatement ? perStatement : 1;
         SqliteStatement &statement = rows > 1 ? table->insertMany : table->insert;
-        for (std::size_t row = 0; row < rows && error.isEmpty(); ++row) {
-            recordAt(done + row, values);
-            if (values.size() != fieldCount) {
-                error = u"记录需要 %1 个值，给出了 %2 个"_s.arg(fieldCount).arg(values.size());
-                break;
-            }
-            for (int position = 1; position <= fieldCount && error.isEmpty(); ++position) {
-                const int parameter = int(row) * fieldCount + position;
-                error = table->bindStored(statement, parameter, position, values[position - 1],
-                                          table->insertTexts[parameter - 1]);
-            }
-        }
+        for (std::size_t row = 0; row < rows && error.isEmpty(); ++row)
+            error = bindRow(*table, statement, done + row, int(row) * fieldCount + 1);
         if (!error.isEmpty()) {
             statement.reset();
             break;

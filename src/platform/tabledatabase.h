@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -10,12 +11,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/tablefields.h"
 
 struct OpenTable;
+class SqliteStatement;
 struct sqlite3_stmt;
 
 // The record-oriented database engine the program keeps its user store and ledgers in.
@@ -89,6 +92,13 @@ public:
     // lastError().
     bool appendRecords(std::size_t count, const RecordSource &recordAt,
                        const std::function<bool(std::size_t written)> &whileWriting = {});
+    // Fills `texts`, one a field, with the UTF-8 texts of record `index` (from 0). Each comes
+    // holding an earlier record's text, so that its room is used again.
+    using TextSource = std::function<void(std::size_t index, std::span<QByteArray> texts)>;
+    // appendRecords() for a table of text fields, without a QVariant or a conversion per value:
+    // a long list goes in at about the cost of SQLite's own work.
+    bool appendTexts(std::size_t count, const TextSource &textsAt,
+                     const std::function<bool(std::size_t written)> &whileWriting = {});
     bool appendBlank();
     bool write(int position, const QVariant &value); // a null QVariant writes the blank
     // Values by field position; an invalid (null) QVariant leaves that field unchanged.
@@ -193,6 +203,13 @@ private:
     // currentOrFail() and refresh() in one: null when either fails.
     OpenTable *refreshedCurrent(bool needRecord) const;
     bool fail(const QString &message) const;
+    // Binds record `index` to the insert statement's parameters from `first` on; the reason it
+    // cannot, or nothing.
+    using RowBinder = std::function<QString(OpenTable &table, SqliteStatement &statement,
+                                            std::size_t index, int first)>;
+    // The one way records go in: appendRecords() and appendTexts() bind them, this writes them.
+    bool appendBound(std::size_t count, const RowBinder &bindRow,
+                     const std::function<bool(std::size_t written)> &whileWriting);
     // purge(), with the current record removed as well in the same transaction when asked.
     bool purgeMarked(bool withCurrent);
     // Ends the transaction of a removal that came to `code`: the purged ranges written and

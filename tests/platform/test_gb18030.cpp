@@ -1,6 +1,7 @@
 // The GB18030 encoder against Qt's converter: every character of the Basic Multilingual Plane,
 // every character beyond it, character references, and surrogates split between pieces or
 // left without their partner.
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -97,13 +98,35 @@ private slots:
         QTest::newRow("stray continuation") << QByteArray("\x80\xbfz");
         QTest::newRow("overlong") << QByteArray("\xc0\xafx");
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80y");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80z");
+        QTest::newRow("broken after whole characters") << QByteArray("中\xe4\xb8文");
+        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf"
+                                                        "a\xef\xbb\xbf");
+        QTest::newRow("ASCII words around others")
+            << QByteArray("abcdefg中hijklmnopqrstu\x80vwxyzABCDEFGH€");
+        QString everyCharacter;
+        for (char32_t code = 1; code < 0x10000; ++code) {
+            if (!QChar::isSurrogate(code))
+                everyCharacter += QChar(char16_t(code));
+        }
+        everyCharacter += u"😀𠀀\U0010FFFF"_s;
+        QTest::newRow("every character of the plane, and beyond") << everyCharacter.toUtf8();
     }
     void utf8AsItsCharacters()
     {
         QFETCH(QByteArray, utf8);
-        QByteArray bytes;
-        Gb18030::Encoder().appendUtf8(bytes, utf8);
-        QCOMPARE(bytes, Gb18030::encode(QString::fromUtf8(utf8)));
+        for (const auto beyondGbk : {Gb18030::Encoder::BeyondGbk::Encoded,
+                                     Gb18030::Encoder::BeyondGbk::CharacterReferences}) {
+            QByteArray bytes;
+            Gb18030::Encoder(beyondGbk).appendUtf8(bytes, utf8);
+            // A byte order mark is a character like any other inside a cell.
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless |
+                                       QStringDecoder::Flag::ConvertInitialBom);
+            QByteArray expected;
+            Gb18030::Encoder(beyondGbk).append(expected, QString(decoder.decode(utf8)));
+            QCOMPARE(bytes, expected);
+        }
     }
 
     void surrogatesAsTheConverterWritesThem_data()

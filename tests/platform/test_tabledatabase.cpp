@@ -406,6 +406,52 @@ private slots:
         QCOMPARE(f.names(), QStringList(71, expected));
     }
 
+    // UTF-8 texts go in as the same texts would as values: whole or not at all, each checked
+    // against its field's length in characters, not bytes.
+    void textsGoInWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("twenty characters of three bytes") << QString(20, u'备') << true;
+        QTest::newRow("one character too many") << QString(21, u'备') << false;
+    }
+    void textsGoInWholeOrNotAtAll()
+    {
+        QFETCH(QString, remark);
+        QFETCH(bool, fits);
+        const QList<FieldDefinition> texts = {{u"名称"_s, Type::Text, 10, true},
+                                              {u"备注"_s, Type::Text, 20, false}};
+        Fixture f;
+        QVERIFY(f.createWith({{u"A"_s, u"无"_s}}, texts));
+        QStringList names;
+        for (int n = 0; n < 200; ++n)
+            names.append(QString::number(n));
+        const bool appended =
+            f.database.appendTexts(200, [&](std::size_t index, std::span<QByteArray> record) {
+                record[0] = names[qsizetype(index)].toUtf8();
+                record[1] = (index == 150 ? remark : u"午饭"_s).toUtf8();
+            });
+        QCOMPARE(appended, fits);
+        if (!fits)
+            QCOMPARE(f.database.lastError(), u"字段“备注”的内容超过 20 个字符"_s);
+        QVERIFY(f.reopen());
+        QCOMPARE(f.names(), fits ? QStringList{u"A"_s} + names : QStringList{u"A"_s});
+        if (fits) {
+            QVERIFY(f.database.goTo(152));
+            QCOMPARE(f.database.read(2).toString(), remark);
+        }
+
+        // A number field takes no text.
+        QVERIFY(f.database.create(f.dir.filePath(u"n.db"_s), smallFields, QString()));
+        QVERIFY(f.database.open(f.dir.filePath(u"n.db"_s), u"n"_s, QString()));
+        QVERIFY(!f.database.appendTexts(1, [](std::size_t, std::span<QByteArray> record) {
+            for (QByteArray &text : record)
+                text = "1";
+        }));
+        QCOMPARE(f.database.lastError(), u"字段“金额”不是文本字段，不能写入文本"_s);
+        QCOMPARE(f.database.recordCount(), 0);
+    }
+
     // Without durability a batch still goes in whole or not at all, and the file reads back.
     void scratchTableStaysWhole()
     {
