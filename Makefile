@@ -7,10 +7,13 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # The Debian release `make check-deb` installs the package into.
 SUITE ?= $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
+# Records of the ledger `make measure` runs the program on, and how many runs.
+RECORDS ?= 1000000
+RUNS ?= 3
 # Seconds each fuzz driver runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test install deb check-deb bench fuzz screens clean
+.PHONY: all deps configure build run test install deb check-deb bench measure fuzz screens clean
 
 all: build
 
@@ -53,6 +56,13 @@ bench: configure
 	@set -e; for b in $(BUILD)/bench/bench_*; do \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; \
 	done
+
+# The real program under Xvfb: peak memory after a query of every record, and the time to exit.
+measure: configure
+	@bash scripts/install-deps.sh libbenchmark-dev xvfb xdotool bc
+	@cmake -S . -B $(BUILD) -DORDANU_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target ordanu make-ledger
+	bash scripts/measure-program.sh $(BUILD) $(RECORDS) $(RUNS)
 
 fuzz:
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
