@@ -133,13 +133,19 @@ void BackupCommands::restore()
     dialogs.message(m_parent, told, Dialogs::Icon::Information);
 }
 
-void BackupCommands::backUpOnLeaving()
+void BackupCommands::backUpOnLeaving(const std::function<void(const QString &doing)> &tell)
 {
     const QString due =
         AutomaticBackup::dueBackup(m_context, m_session, AutomaticBackup::Occasion::Leaving);
     if (due.isEmpty())
         return;
-    if (const Outcome written = writeAutomaticBackup(due); !written)
+    // A large ledger takes seconds to copy and check.
+    if (tell)
+        tell(u"正在自动备份数据，请稍候……"_s);
+    const Outcome written = writeAutomaticBackup(due);
+    if (tell)
+        tell({});
+    if (!written)
         m_context.dialogs.message(m_parent, u"自动备份没有完成：\n"_s + written.error(),
                                   Dialogs::Icon::Warning);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/outcome.h"
 
 struct AppContext;
@@ -18,8 +20,9 @@ public:
     // Keeps a copy of the ledger as it was before the restore, among the automatic backups.
     void restore();
     // The automatic backup at logout or exit, when one is due. A failure is told, once, and the
-    // user leaves all the same.
-    void backUpOnLeaving();
+    // user leaves all the same. `tell` hears what the backup is doing while it runs, and an
+    // empty text once it is over, before any failure is told.
+    void backUpOnLeaving(const std::function<void(const QString &doing)> &tell = {});
 
 private:
     Outcome writeAutomaticBackup(const QString &path);

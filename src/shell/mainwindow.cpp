@@ -291,7 +291,13 @@ void MainWindow::exitProgram()
 void MainWindow::leave()
 {
     m_leaving = true;
-    BackupCommands(m_context, m_session, this).backUpOnLeaving();
+    // The status bar's last part says what the window waits for, in place of the credit.
+    QLabel *status = m_statusParts[2];
+    const QString credit = status->text();
+    BackupCommands(m_context, m_session, this).backUpOnLeaving([&](const QString &doing) {
+        status->setText(doing.isEmpty() ? credit : doing);
+        status->repaint();
+    });
 }
 
 void MainWindow::logOut()

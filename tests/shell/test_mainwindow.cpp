@@ -100,6 +100,20 @@ void logInThroughWindow(Application &application, int userIndex)
     application.splashWindow()->close();
 }
 
+// The texts a label showed, each time it was painted.
+struct PaintedTexts : QObject
+{
+    explicit PaintedTexts(QLabel *label) : label(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.append(label->text());
+        return false;
+    }
+    QLabel *label;
+    QStringList painted;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -585,11 +599,16 @@ private slots:
             home.dialogs.expect(u"自动备份没有完成：\n"_s + refused.error(),
                                 Dialogs::Icon::Warning);
         }
+        // While the backup runs, the status bar says why the window waits.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        PaintedTexts status(window->findChild<QLabel *>(u"状态条1_2"_s));
+        const QString credit = status.label->text();
         if (by == u"title bar"_s)
             window->close();
         else
             trigger(window, by == u"logout"_s ? u"actionLogOut"_s : u"actionExit"_s);
         QVERIFY(home.dialogs.done());
+        QCOMPARE(status.painted, (QStringList{u"正在自动备份数据，请稍候……"_s, credit}));
         QTRY_VERIFY(!window);
         if (!fails)
             QCOMPARE(Files::readAll(folder + u"/甲/甲_2012-03-09_1000.mbk"_s), ledger);
