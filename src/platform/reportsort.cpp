@@ -296,12 +296,14 @@ std::vector<double> valueKeys(ReportListModel *list, int column, ReportSortKind 
         if (kind == ReportSortKind::DateTime) {
             value = reportSortDateValue(list->text(row, column));
         } else {
-            const QVariant raw =
-                list->data(list->index(row, column), ReportListModel::RawValueRole);
-            const int type = raw.typeId();
-            value = type == QMetaType::Double || type == QMetaType::LongLong
-                        ? raw.toDouble()
-                        : Conversions::textToNumber(list->text(row, column));
+            // Numbers straight from their cells; any other cell by the number its text reads as.
+            const ReportCell cell = list->cell(row, column);
+            if (cell.kind() == ReportCell::Kind::Amount)
+                value = cell.number();
+            else if (cell.kind() == ReportCell::Kind::WholeNumber)
+                value = static_cast<double>(cell.wholeNumber());
+            else
+                value = Conversions::textToNumber(cell.text());
         }
         values.push_back(value);
         pace.step();

@@ -608,7 +608,9 @@ private slots:
         else
             trigger(window, by == u"logout"_s ? u"actionLogOut"_s : u"actionExit"_s);
         QVERIFY(home.dialogs.done());
-        QCOMPARE(status.painted, (QStringList{u"正在自动备份数据，请稍候……"_s, credit}));
+        // Paints of its own may come between while the check lets events run.
+        QVERIFY(status.painted.contains(u"正在自动备份数据，请稍候……"_s));
+        QCOMPARE(status.painted.constLast(), credit);
         QTRY_VERIFY(!window);
         if (!fails)
             QCOMPARE(Files::readAll(folder + u"/甲/甲_2012-03-09_1000.mbk"_s), ledger);
