@@ -344,10 +344,9 @@ bool ReportListModel::reorderRows(const std::vector<int> &order)
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const auto reorder = [&order](auto &values) {
-        std::remove_reference_t<decltype(values)> reordered;
-        reordered.reserve(values.size());
-        for (const int former : order)
-            reordered.push_back(values[former]);
+        std::remove_reference_t<decltype(values)> reordered(values.size());
+        for (std::size_t position = 0; position < order.size(); ++position)
+            reordered[position] = values[static_cast<std::size_t>(order[position])];
         values = std::move(reordered);
     };
     for (ColumnCells &cells : m_cells) {

@@ -6,12 +6,14 @@
 #include <QTime>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/conversions.h"
@@ -231,6 +233,53 @@ struct ValueKey
     int row;
 };
 
+// The values with their rows, by value and among equal values the later row first: a radix
+// sort of bits that order as the values do, stable, over the rows taken from last to first. A
+// million keys go in a few passes over memory instead of some twenty million comparisons.
+std::vector<ValueKey> valuesInOrder(const std::vector<double> &values, bool ascending,
+                                    SortPace &pace)
+{
+    struct Entry
+    {
+        quint64 bits;
+        int row;
+    };
+    const std::size_t count = values.size();
+    std::vector<Entry> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int row = static_cast<int>(count - 1 - i);
+        // -0 and 0 are one value. A negative number's bits count down as it grows: all of them
+        // flip; a positive one's only the sign bit does.
+        const quint64 bits = std::bit_cast<quint64>(values[row] + 0.0);
+        const quint64 ordered = bits >> 63 != 0 ? ~bits : bits | quint64(1) << 63;
+        entries[i] = {ascending ? ordered : ~ordered, row};
+    }
+    constexpr int digitBits = 16;
+    constexpr std::size_t digits = std::size_t(1) << digitBits;
+    std::vector<Entry> sorted(count);
+    std::vector<std::size_t> starts(digits);
+    for (int shift = 0; shift < 64; shift += digitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const Entry &entry : entries)
+            ++starts[(entry.bits >> shift) & (digits - 1)];
+        // A digit all keys share moves nothing.
+        if (count > 0 && starts[(entries.front().bits >> shift) & (digits - 1)] == count)
+            continue;
+        std::size_t next = 0;
+        for (std::size_t &start : starts)
+            next += std::exchange(start, next);
+        for (const Entry &entry : entries) {
+            sorted[starts[(entry.bits >> shift) & (digits - 1)]++] = entry;
+            pace.step();
+        }
+        entries.swap(sorted);
+    }
+    std::vector<ValueKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i)
+        keys[i] = {values[entries[i].row], entries[i].row};
+    return keys;
+}
+
 std::vector<int> orderByValue(const std::vector<double> &values, bool ascending, double tolerance,
                               bool stable, SortPace &pace)
 {
@@ -254,15 +303,7 @@ std::vector<int> orderByValue(const std::vector<double> &values, bool ascending,
         selectionSort(order, values, ascending, tolerance, pace);
         return order;
     }
-    std::vector<ValueKey> keys(count);
-    for (int row = 0; row < count; ++row)
-        keys[row] = {values[row], row};
-    std::sort(keys.begin(), keys.end(), [&](const ValueKey &a, const ValueKey &b) {
-        pace.step();
-        if (a.value != b.value)
-            return ascending ? a.value < b.value : a.value > b.value;
-        return a.row > b.row;
-    });
+    const std::vector<ValueKey> keys = valuesInOrder(values, ascending, pace);
     for (int i = 0; i < count; ++i)
         order[i] = keys[i].row;
     // Clusters end where the next value is strictly after the current one.

@@ -444,7 +444,8 @@ void TestReportSort::matchesLiteralSelectionSort_data()
     const QStringList numbers{u"1"_s,         u"1.00"_s,       u"01"_s,         u"2"_s,
                               u"-1"_s,        u"-1.0000001"_s, u"0"_s,          u"0.00000005"_s,
                               u"0.0000001"_s, u"0.00000015"_s, u"0.0000002"_s,  u"x"_s,
-                              u"100.00"_s,    u"20.00"_s,      u"1.00000009"_s, u"0.99999995"_s};
+                              u"100.00"_s,    u"20.00"_s,      u"1.00000009"_s, u"0.99999995"_s,
+                              u"-0"_s,        u"-0.00"_s,      u"-100.00"_s,    u"123456789.12"_s};
     QTest::newRow("integer") << ReportSortKind::Integer << numbers;
     QTest::newRow("number") << ReportSortKind::Number << numbers;
     QTest::newRow("date") << ReportSortKind::DateTime
