@@ -385,8 +385,12 @@ int OpenTable::positionOf(const QString &name) const
     // A short list is searched faster than a name is hashed.
     if (fields.size() > 16)
         return positions.value(name, 0);
+    // Field names are often of one length (日期, 类别, 金额): the first character tells most
+    // of them apart before a whole comparison.
     for (int position = 1; position <= fields.size(); ++position) {
-        if (fields[position - 1].name == name)
+        const QString &candidate = fields[position - 1].name;
+        if (candidate.size() == name.size() &&
+            (name.isEmpty() || candidate.front() == name.front()) && candidate == name)
             return position;
     }
     return 0;
