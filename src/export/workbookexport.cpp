@@ -11,6 +11,7 @@
 
 #include "export/exportprogress.h"
 #include "export/reporttexts.h"
+#include "platform/conversions.h"
 #include "platform/files.h"
 #include "platform/passpace.h"
 #include "platform/privatefolder.h"
@@ -106,12 +107,15 @@ Outcome fill(lxw_workbook *workbook, const ReportTexts &list, ExportProgress &pr
 
     const int columns = list.columnCount();
     std::vector<int> widths(columns, 0);
+    // One buffer for every cell's UTF-8, which the library copies.
+    QByteArray utf8;
     auto writeText = [&](int row, int column, const QString &text, lxw_format *format) {
         if (text.isEmpty())
             return LXW_NO_ERROR;
         widths[column] = std::max(widths[column], widthOf(text));
-        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                                      text.toUtf8().constData(), format);
+        Conversions::writeUtf8(text, utf8);
+        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(),
+                                      format);
     };
 
     for (int column = 0; column < columns; ++column) {
