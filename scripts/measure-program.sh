@@ -11,6 +11,8 @@ build=$1
 records=$2
 runs=${3:-3}
 program=$build/src/ordanu
+# The main window's title: the program's name and version ("Ordanu 1.2").
+main="Ordanu $("$program" --version | awk '{print $NF}')"
 display=:$((90 + RANDOM % 9))
 home=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$home"' EXIT
@@ -20,15 +22,17 @@ xvfb=$!
 export DISPLAY=$display
 sleep 1
 
-# The program's window whose title is exactly $1, once it shows.
+# The program's window whose title is exactly $1, once it shows; a minute without it is a failure.
 window() {
-    local id
-    while :; do
+    local id tries
+    for tries in $(seq 600); do
         for id in $(xdotool search --onlyvisible --class ordanu); do
             [ "$(xdotool getwindowname "$id")" = "$1" ] && echo "$id" && return
         done
         sleep 0.1
     done
+    echo "no window titled $1" >&2
+    return 1
 }
 # Clicks at x y inside the window titled $1.
 click_in() {
@@ -54,7 +58,7 @@ now() { date +%s.%N; }
 pid=$!
 sleep 2
 xdotool key Return # 没有用户，请添加用户！！
-click_in "Ordanu 1.2 登陆" 47 139
+click_in "$main 登陆" 47 139
 click_in "用户管理" 182 75
 xdotool type bench
 click_in "用户管理" 182 107
@@ -73,18 +77,18 @@ cp "$home/Database/bench.men" "$home/Database/备份/bench/bench_$(date +%F_%H%M
 for run in $(seq "$runs"); do
     "$program" --home "$home" >/dev/null 2>&1 &
     pid=$!
-    click_in "Ordanu 1.2 登陆" 175 89
+    click_in "$main 登陆" 175 89
     xdotool type 1234
     xdotool key Return
-    window "Ordanu 1.2" >/dev/null
+    window "$main" >/dev/null
     wait_idle "$pid"
-    click_in "Ordanu 1.2" 235 33 # 查询
+    click_in "$main" 235 33 # 查询
     click_in "收支查询" 552 98  # 查询 (every record)
     wait_idle "$pid"
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     xdotool key Escape # the pointer is over the query window, which takes the key
     sleep 0.5
-    click_in "Ordanu 1.2" 604 33 # 退出
+    click_in "$main" 604 33 # 退出
     sleep 0.5
     start=$(now)
     click_in ordanu 98 59 # 确定 of 是否退出程序！！ (a box without a title of its own)
